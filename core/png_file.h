@@ -1,0 +1,17 @@
+// The visual page as a PNG file: 8-bit indexed with the 16 palette colours,
+// and a pixel aspect of 35:48 so that viewers show it at 4:3.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "page.h"
+
+namespace pc {
+
+bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16]);
+// Writes to the first free name "<program>-NNNN.png" in the current
+// directory, never over an existing file; returns the name, empty on failure.
+std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]);
+
+}  // namespace pc
