@@ -70,7 +70,8 @@ class HeadlessHost : public Host {
     };
     std::vector<Step> steps_;
     size_t next_ = 0;
-    long wait_until_ = 0;
+    long wait_until_ = -1;
+    bool second_pending_ = false;
     long shown_ = 0;
     long frame_limit_ = -1;
     int end_status_ = kScriptEnded;

@@ -1,0 +1,46 @@
+// The one place that holds the state of the graphics and console layer:
+// the pages, the palette, the drawing state, the text cursor and the keys.
+#pragma once
+
+#include "driver_file.h"
+#include "graphics.h"
+#include "host.h"
+#include "keys.h"
+#include "page.h"
+
+namespace pc {
+
+struct Device {
+    Host* host = nullptr;
+    bool graphics = false;
+    int result = grOk;
+    int failure = grOk;      // the code of the last failure
+    char message[256] = {};  // and its detailed text
+
+    Page pages[2] = {};
+    int active = 0;
+    int visual = 0;
+    bool visual_dirty = false;  // the page on view changed since it was shown
+
+    palettetype pal = {};
+    uint8_t default_colors[16] = {};
+    uint8_t registers[64][3] = {};
+    uint8_t color = 15;
+    uint8_t fill_color = 15;
+    int fill_pattern = 1;
+
+    int text_col = 0;  // console text cursor, in 8 x 8 cells
+    int text_row = 0;
+
+    KeyQueue keys;
+    DriverFile driver;
+};
+
+Device& device();
+
+// Shows the page on view if something was drawn on it since it was shown.
+void present_if_dirty();
+// Leaves graphics mode and ends the program with the host's status.
+[[noreturn]] void end_by_host();
+
+}  // namespace pc

@@ -1,0 +1,271 @@
+// Drawing operations on a page, checked pixel by pixel: exact lines and
+// fills on the page, clean cuts at its edges, and far-off or non-finite
+// coordinates that draw what the geometry gives or nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "font8x8.h"
+#include "page.h"
+
+using pc::Page;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Canvas {
+    Page page;
+    Canvas() { pc::page_clear(&page, 0); }
+    int count(uint8_t c) const {
+        int n = 0;
+        for (const auto& row : page.px)
+            for (uint8_t p : row) n += p == c;
+        return n;
+    }
+    bool blank() const { return count(0) == pc::kPageWidth * pc::kPageHeight; }
+};
+
+// The rule every line follows, pixel by pixel without clipping: along the
+// major axis, the minor coordinate is the exact ratio rounded half up,
+// measured from the end with the smaller major coordinate.
+void reference_line(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t c) {
+    const bool xmajor = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+    long long u1 = xmajor ? x1 : y1, v1 = xmajor ? y1 : x1, u2 = xmajor ? x2 : y2, v2 = xmajor ? y2 : x2;
+    if (u1 > u2) {
+        std::swap(u1, u2);
+        std::swap(v1, v2);
+    }
+    const long long du = u2 - u1, dv = std::llabs(v2 - v1), sv = v2 >= v1 ? 1 : -1;
+    for (long long u = u1; u <= u2; ++u) {
+        const long long v = du == 0 ? v1 : v1 + sv * ((2 * (u - u1) * dv + du) / (2 * du));
+        const long long x = xmajor ? u : v, y = xmajor ? v : u;
+        if (x >= 0 && x < pc::kPageWidth && y >= 0 && y < pc::kPageHeight) page->px[y][x] = c;
+    }
+}
+
+bool same(const Page& a, const Page& b) { return std::memcmp(a.px, b.px, sizeof a.px) == 0; }
+
+}  // namespace
+
+TEST(Line, MatchesTheUnclippedRuleForEndsOnAndOffThePage) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> near(-900, 1500);
+    for (int i = 0; i < 3000; ++i) {
+        const int x1 = near(rng), y1 = near(rng), x2 = near(rng), y2 = near(rng);
+        Canvas got, want;
+        pc::page_line(&got.page, x1, y1, x2, y2, 9);
+        reference_line(&want.page, x1, y1, x2, y2, 9);
+        ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
+}
+
+TEST(Line, IsTheSameBothWaysAndTruncatesTowardZero) {
+    Canvas a, b;
+    pc::page_line(&a.page, 3, 4, 200, 91, 1);
+    pc::page_line(&b.page, 200, 91, 3, 4, 1);
+    EXPECT_TRUE(same(a.page, b.page));
+    Canvas c;
+    pc::page_line(&c.page, -0.9, 10.7, -0.5, 10.2, 1);  // both ends truncate to (0, 10)
+    EXPECT_EQ(c.page.px[10][0], 1);
+    EXPECT_EQ(c.count(1), 1);
+}
+
+TEST(Line, FarOffEndsAreCut) {
+    struct Case {
+        double x1, y1, x2, y2;
+        int row;  // the one row a horizontal line covers
+        int from, to;
+    } cases[] = {
+        {-1000, 175, 1000, 175, 175, 0, 639},
+        {1e30, 5, -1e30, 5, 5, 0, 639},
+        {-1e30, 100, 320, 100, 100, 0, 320},
+        {300, 349, 3e9, 349, 349, 300, 639},
+    };
+    for (const Case& c : cases) {
+        Canvas cv;
+        pc::page_line(&cv.page, c.x1, c.y1, c.x2, c.y2, 4);
+        EXPECT_EQ(cv.count(4), c.to - c.from + 1) << c.x1;
+        for (int x = c.from; x <= c.to; ++x) EXPECT_EQ(cv.page.px[c.row][x], 4);
+    }
+}
+
+TEST(Line, HugeDiagonalStaysWithinAPixelOfTheGeometry) {
+    Canvas cv;
+    pc::page_line(&cv.page, -1e30, -1e30, 1e30, 1e30, 2);
+    int n = 0;
+    for (int y = 0; y < pc::kPageHeight; ++y)
+        for (int x = 0; x < pc::kPageWidth; ++x)
+            if (cv.page.px[y][x] == 2) {
+                ++n;
+                EXPECT_LE(std::abs(x - y), 1) << x << "," << y;
+            }
+    EXPECT_GE(n, 349);
+    // Ends far apart across the page's own range, in 2^29.. 2^40.
+    Canvas cv2, want;
+    pc::page_line(&cv2.page, -1099511627776.0, 175, 1099511627776.0, 175, 3);
+    pc::page_line(&want.page, 0, 175, 639, 175, 3);
+    EXPECT_TRUE(same(cv2.page, want.page));
+}
+
+TEST(Line, NonFiniteOrWhollyOffDrawsNothing) {
+    const double nan = std::nan("");
+    const double cases[][4] = {
+        {nan, 10, 20, 30}, {10, 10, kInf, 30}, {-kInf, 5, kInf, 5}, {10, nan, 10, 20},
+        {-50, -50, -10, -1}, {700, 10, 900, 300}, {-1e30, -1e30, -1e29, -1e30}, {0, 400, 639, 351},
+    };
+    for (const auto& c : cases) {
+        Canvas cv;
+        pc::page_line(&cv.page, c[0], c[1], c[2], c[3], 5);
+        EXPECT_TRUE(cv.blank()) << c[0] << "," << c[1] << " - " << c[2] << "," << c[3];
+    }
+}
+
+TEST(RectangleAndBar, IncludeBothCorners) {
+    Canvas r;
+    pc::page_rectangle(&r.page, 495, 5, 632, 155, 12);
+    EXPECT_EQ(r.page.px[5][495], 12);
+    EXPECT_EQ(r.page.px[155][632], 12);
+    EXPECT_EQ(r.page.px[80][495], 12);
+    EXPECT_EQ(r.page.px[80][500], 0);
+    EXPECT_EQ(r.count(12), 2 * (632 - 495 + 1) + 2 * (155 - 5 - 1));
+
+    Canvas b;
+    pc::page_bar(&b.page, 5, 12, 360, 265, 1);
+    EXPECT_EQ(b.count(1), (360 - 5 + 1) * (265 - 12 + 1));
+    EXPECT_EQ(b.page.px[265][360], 1);
+    EXPECT_EQ(b.page.px[266][360], 0);
+
+    Canvas off;  // cut at the page's edges, whatever the corners
+    pc::page_bar(&off.page, -100000, -5, 100000, 2, 7);
+    EXPECT_EQ(off.count(7), 3 * pc::kPageWidth);
+}
+
+namespace {
+
+// Even-odd at pixel centres, counting each edge crossing of a row once with
+// the edge owning its upper end; a centre on a crossing is inside.
+bool inside(const double* xy, int n, double x, double y) {
+    int left = 0;
+    bool on = false;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        double xa = xy[2 * i], ya = xy[2 * i + 1], xb = xy[2 * j], yb = xy[2 * j + 1];
+        if (ya == yb) continue;
+        if (ya > yb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+        }
+        if (y < ya || y >= yb) continue;
+        // Exact for these small integers: compare x*(yb-ya) with the cross product.
+        const double lhs = (x - xa) * (yb - ya), rhs = (y - ya) * (xb - xa);
+        if (rhs < lhs) ++left;
+        if (rhs == lhs) on = true;
+    }
+    return on || (left % 2 == 1);
+}
+
+}  // namespace
+
+TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> near(-60, 700);
+    for (int i = 0; i < 400; ++i) {
+        double xy[8];
+        for (double& v : xy) v = near(rng);
+        Canvas got, want;
+        pc::page_fillpoly(&got.page, 4, xy, 3, 3);
+        for (int y = 0; y < pc::kPageHeight; ++y)
+            for (int x = 0; x < pc::kPageWidth; ++x)
+                if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
+        for (int k = 0; k < 4; ++k)
+            pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 3);
+        ASSERT_TRUE(same(got.page, want.page)) << "case " << i;
+    }
+}
+
+TEST(FillPoly, OutlineInTheCurrentColourFillInTheFillColour) {
+    Canvas cv;
+    const double sq[] = {10, 10, 20, 10, 20, 20, 10, 20};
+    pc::page_fillpoly(&cv.page, 4, sq, 1, 12);
+    EXPECT_EQ(cv.count(12), 40);
+    EXPECT_EQ(cv.count(1), 81);
+    EXPECT_EQ(cv.page.px[15][15], 1);
+    EXPECT_EQ(cv.page.px[10][10], 12);
+}
+
+TEST(FillPoly, PartlyWhollyAndFarOffThePage) {
+    Canvas part;
+    const double a[] = {-100, -100, 100, -100, 100, 100, -100, 100};
+    pc::page_fillpoly(&part.page, 4, a, 6, 6);
+    EXPECT_EQ(part.count(6), 101 * 101);
+
+    Canvas off;
+    const double b[] = {-100, -100, -10, -100, -10, -10, -100, -10};
+    pc::page_fillpoly(&off.page, 4, b, 6, 6);
+    EXPECT_TRUE(off.blank());
+
+    Canvas all;
+    const double c[] = {-1e30, -1e30, 1e30, -1e30, 1e30, 1e30, -1e30, 1e30};
+    pc::page_fillpoly(&all.page, 4, c, 6, 6);
+    EXPECT_EQ(all.count(6), pc::kPageWidth * pc::kPageHeight);
+
+    Canvas band;
+    const double d[] = {-1e12, 100, 1e12, 100, 1e12, 200, -1e12, 200};
+    pc::page_fillpoly(&band.page, 4, d, 6, 6);
+    EXPECT_EQ(band.count(6), 101 * pc::kPageWidth);
+    EXPECT_EQ(band.page.px[99][320], 0);
+    EXPECT_EQ(band.page.px[201][320], 0);
+
+    Canvas tri;  // one vertex far out: the page lies wholly inside
+    const double e[] = {0, 0, 1099511627776.0, 0, 0, 1099511627776.0, 0, 0};
+    pc::page_fillpoly(&tri.page, 4, e, 6, 6);
+    EXPECT_EQ(tri.count(6), pc::kPageWidth * pc::kPageHeight);
+}
+
+TEST(FillPoly, NonFiniteVertexDrawsNothing) {
+    const double nan = std::nan("");
+    const double cases[][8] = {
+        {10, 10, 20, 10, nan, 20, 10, 20},
+        {10, 10, kInf, 10, 20, 20, 10, 20},
+        {-kInf, -kInf, kInf, -kInf, kInf, kInf, -kInf, kInf},
+    };
+    for (const auto& c : cases) {
+        Canvas cv;
+        pc::page_fillpoly(&cv.page, 4, c, 6, 6);
+        EXPECT_TRUE(cv.blank());
+    }
+}
+
+TEST(Text, SetsOnlyGlyphPixelsAndLeavesWhatLiesUnder) {
+    const pc::Font& font = pc::builtin_font();
+    Canvas cv;
+    pc::page_line(&cv.page, 0, 13, 639, 13, 7);  // through the middle of the text row
+    pc::page_text(&cv.page, &font, 100, 10, "Mode   : Eye", 10);
+    int ink = 0, line_left = 0;
+    for (int x = 100; x < 100 + 12 * 8; ++x) {
+        const uint8_t p = cv.page.px[13][x];
+        ink += p == 10;
+        line_left += p == 7;
+        const int cell = (x - 100) / 8, col = (x - 100) % 8;
+        const bool glyph_ink = font.glyph[static_cast<unsigned char>("Mode   : Eye"[cell])][3] & (0x80 >> col);
+        EXPECT_EQ(p, glyph_ink ? 10 : 7) << x;
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(line_left, 0);
+    EXPECT_EQ(cv.page.px[13][99], 7);
+}
+
+TEST(Text, IsCutAtThePageEdges) {
+    const pc::Font& font = pc::builtin_font();
+    Canvas cv;
+    pc::page_text(&cv.page, &font, 636, 346, "WWW", 1);
+    pc::page_text(&cv.page, &font, -4, -4, "WWW", 1);
+    pc::page_text(&cv.page, &font, -2000000000, 2000000000, "WWW", 1);
+    EXPECT_GT(cv.count(1), 0);  // only the corners' partial glyphs, and no crash
+    for (int y = 8; y < 340; ++y)
+        for (int x = 8; x < 630; ++x) ASSERT_EQ(cv.page.px[y][x], 0);
+}
