@@ -18,8 +18,10 @@ void my_convert(float value, char* str) {
         return;
     }
     const double mag = std::trunc(std::fabs(static_cast<double>(value)));
+    char text[32];  // formatted here, then at most five characters copied
     if (mag <= 99999.0) {
-        std::snprintf(str, 6, "%ld", static_cast<long>(mag));
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(mag));
+        std::snprintf(str, 6, "%.5s", text);
         return;
     }
     // Beyond five digits: leading digits and a power of ten, truncated so the
@@ -36,10 +38,11 @@ void my_convert(float value, char* str) {
     const int d1 = static_cast<int>(lead);
     if (exp < 10) {
         const int d2 = static_cast<int>((lead - d1) * 10.0);
-        std::snprintf(str, 6, "%d.%de%d", d1, d2 > 9 ? 9 : d2, exp);
+        std::snprintf(text, sizeof text, "%d.%de%d", d1, d2 > 9 ? 9 : d2, exp);
     } else {
-        std::snprintf(str, 6, "%de%d", d1, exp);
+        std::snprintf(text, sizeof text, "%de%d", d1, exp);
     }
+    std::snprintf(str, 6, "%.5s", text);
 }
 
 }  // namespace ring

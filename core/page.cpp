@@ -17,7 +17,7 @@ constexpr int H = kPageHeight;
 // arithmetic (products of two deltas stay below 2^62).
 constexpr double kExact = 536870912.0;  // 2^29
 // Far-off geometry is first cut to this margin around the page.
-constexpr long double kMargin = 1048576.0L;  // 2^20
+constexpr double kMargin = 1048576.0;  // 2^20
 
 bool finite(coord v) { return std::isfinite(v); }
 
@@ -82,52 +82,75 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
 }
 
 struct Pt {
-    long double x, y;
+    double x, y;
 };
 
-// Point at parameter t on a..b, computed from the nearer end so that a far
-// end does not swamp the result.
-Pt lerp(const Pt& a, const Pt& b, long double t_from_a, long double t_from_b) {
-    if (t_from_a <= 0.5L) return {a.x + t_from_a * (b.x - a.x), a.y + t_from_a * (b.y - a.y)};
-    return {b.x + t_from_b * (a.x - b.x), b.y + t_from_b * (a.y - b.y)};
-}
-
-long long to_int(long double v) {
-    const long double lim = kMargin * 2;
-    return static_cast<long long>(std::llround(std::clamp(v, -lim, lim)));
-}
-
-// Liang-Barsky against the page with a margin; false when nothing is left.
-bool cut_far_line(Pt a, Pt b, long long out[4]) {
-    const long double lo[2] = {-kMargin, -kMargin};
-    const long double hi[2] = {W + kMargin, H + kMargin};
-    long double t0 = 0, t1 = 1;  // kept range, measured from a
-    long double s0 = 1, s1 = 0;  // the same ends measured from b (1 - t), exactly
-    const long double pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y};
-    for (int k = 0; k < 2; ++k) {
-        const long double d = pb[k] - pa[k];
-        if (d == 0) {
-            if (pa[k] < lo[k] || pa[k] > hi[k]) return false;
-            continue;
-        }
-        for (const long double edge : {lo[k], hi[k]}) {
-            const long double t = (edge - pa[k]) / d;
-            const long double s = (pb[k] - edge) / d;
-            const bool entering = (edge == lo[k]) == (d > 0);
-            if (entering) {
-                if (t > t0) t0 = t, s0 = s;
-            } else {
-                if (t < t1) t1 = t, s1 = s;
-            }
+// The page with a margin around it, as four half-planes; scaled down by 2^k
+// together with the points it cuts.
+struct Box {
+    double edge[4];  // x >= edge[0], x <= edge[1], y >= edge[2], y <= edge[3]
+    int k;
+    explicit Box(int scale)
+        : edge{std::ldexp(-kMargin, -scale), std::ldexp(W + kMargin, -scale),
+               std::ldexp(-kMargin, -scale), std::ldexp(H + kMargin, -scale)},
+          k(scale) {}
+    bool inside(const Pt& p, int side) const {
+        switch (side) {
+            case 0: return p.x >= edge[0];
+            case 1: return p.x <= edge[1];
+            case 2: return p.y >= edge[2];
+            default: return p.y <= edge[3];
         }
     }
-    if (t0 > t1) return false;
-    const Pt c0 = lerp(a, b, t0, s0);
-    const Pt c1 = lerp(a, b, t1, s1);
-    out[0] = to_int(c0.x);
-    out[1] = to_int(c0.y);
-    out[2] = to_int(c1.x);
-    out[3] = to_int(c1.y);
+    // Where the line through p and q meets a side's line. The line is held
+    // as x * dy - y * dx = c with c = cross(p, q): far-off ends do not swamp
+    // the result, as interpolating from one of them would.
+    Pt intersect(const Pt& p, const Pt& q, int side) const {
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        const double c = cross(p.x, q.y, p.y, q.x);
+        const double e = edge[side];
+        if (side < 2) return {e, (e * dy - c) / dx};
+        return {(c + e * dx) / dy, e};
+    }
+    long long to_int(double v) const {
+        const double lim = 2 * kMargin;
+        return static_cast<long long>(std::llround(std::clamp(std::ldexp(v, k), -lim, lim)));
+    }
+    // a * b - c * d with the products' rounding errors kept (fma gives them
+    // exactly), so that two huge, nearly equal products leave the right rest.
+    static double cross(double a, double b, double c, double d) {
+        const double p1 = a * b, p2 = c * d;
+        const double e1 = std::fma(a, b, -p1), e2 = std::fma(c, d, -p2);
+        return (p1 - p2) + (e1 - e2);
+    }
+};
+
+// The power of two that brings every coordinate below 2^400, so that the
+// products above cannot overflow; the points are scaled by it.
+int prescale(Pt* pts, int n) {
+    double biggest = 0;
+    for (int i = 0; i < n; ++i) biggest = std::max({biggest, std::fabs(pts[i].x), std::fabs(pts[i].y)});
+    int e = 0;
+    std::frexp(biggest, &e);
+    const int k = e > 400 ? e - 400 : 0;
+    for (int i = 0; i < n; ++i) pts[i] = {std::ldexp(pts[i].x, -k), std::ldexp(pts[i].y, -k)};
+    return k;
+}
+
+// Cuts a line to the margin box side by side; false when nothing is left.
+bool cut_far_line(Pt a, Pt b, long long out[4]) {
+    Pt ends[2] = {a, b};
+    const Box box(prescale(ends, 2));
+    for (int side = 0; side < 4; ++side) {
+        const bool ain = box.inside(ends[0], side), bin = box.inside(ends[1], side);
+        if (!ain && !bin) return false;
+        if (!ain) ends[0] = box.intersect(ends[0], ends[1], side);
+        if (!bin) ends[1] = box.intersect(ends[0], ends[1], side);
+    }
+    out[0] = box.to_int(ends[0].x);
+    out[1] = box.to_int(ends[0].y);
+    out[2] = box.to_int(ends[1].x);
+    out[3] = box.to_int(ends[1].y);
     return true;
 }
 
@@ -244,38 +267,25 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
     } else {
         // Sutherland-Hodgman against the page with a margin: inside the
         // margin every point keeps its crossing count, so the fill is the same.
-        Pt a[kMaxVertices + 4], b[kMaxVertices + 4];
+        Pt pa[kMaxVertices + 4], pb[kMaxVertices + 4];
+        for (int i = 0; i < n; ++i) pa[i] = {v[2 * i], v[2 * i + 1]};
+        const Box box(prescale(pa, n));
         int na = n;
-        for (int i = 0; i < n; ++i) a[i] = {v[2 * i], v[2 * i + 1]};
         for (int side = 0; side < 4 && na > 0; ++side) {
-            auto inside = [&](const Pt& p) {
-                switch (side) {
-                    case 0: return p.x >= -kMargin;
-                    case 1: return p.x <= W + kMargin;
-                    case 2: return p.y >= -kMargin;
-                    default: return p.y <= H + kMargin;
-                }
-            };
-            auto cut = [&](const Pt& p, const Pt& q) {
-                const long double edge = side == 0 ? -kMargin : side == 1 ? W + kMargin
-                                       : side == 2 ? -kMargin : H + kMargin;
-                const long double pp = side < 2 ? p.x : p.y, qq = side < 2 ? q.x : q.y;
-                return lerp(p, q, (edge - pp) / (qq - pp), (qq - edge) / (qq - pp));
-            };
             int nb = 0;
             for (int i = 0; i < na; ++i) {
-                const Pt& p = a[i];
-                const Pt& q = a[(i + 1) % na];
-                const bool pin = inside(p), qin = inside(q);
-                if (pin) b[nb++] = p;
-                if (pin != qin) b[nb++] = cut(p, q);
+                const Pt& p = pa[i];
+                const Pt& q = pa[(i + 1) % na];
+                const bool pin = box.inside(p, side), qin = box.inside(q, side);
+                if (pin) pb[nb++] = p;
+                if (pin != qin) pb[nb++] = box.intersect(p, q, side);
             }
-            std::copy(b, b + nb, a);
+            std::copy(pb, pb + nb, pa);
             na = nb;
         }
         for (int i = 0; i < na; ++i) {
-            xs[i] = to_int(a[i].x);
-            ys[i] = to_int(a[i].y);
+            xs[i] = box.to_int(pa[i].x);
+            ys[i] = box.to_int(pa[i].y);
         }
         m = na;
     }

@@ -72,7 +72,7 @@ TEST_F(LayerTest, TextModeWritesToTheTerminalAndEndOfInputDoesNotHang) {
 }
 
 TEST_F(LayerTest, PromptReadsANumberWithEchoOnThePageOnView) {
-    host.line("25");
+    host.keys("25");  // the script ends while the line is still open
     float angle = 5;
     run([&] {
         start();
@@ -82,7 +82,7 @@ TEST_F(LayerTest, PromptReadsANumberWithEchoOnThePageOnView) {
         pc::scanf("%f", &angle);
         return 0;
     });
-    EXPECT_EQ(angle, 25.0f);
+    EXPECT_EQ(angle, 5.0f);
     // The last frame shown while waiting holds the prompt and the echo.
     const pc::Frame& f = host.last_frame();
     EXPECT_TRUE(cells_read(f, 0, 0, "  Enter new angle (5.000000): 25", 15, 0));

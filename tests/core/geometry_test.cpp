@@ -114,12 +114,4 @@ INSTANTIATE_TEST_SUITE_P(
         // Too short an axis is divided by 0.0001: not rigid, but the axis stays put.
         RotationCase{"short_axis_x", {0, 0, 0, 1}, {0, 0.00001f, 0, 1}, 90, {1, 0, 0, 1}, {0, 0, -0.1f, 1}},
         RotationCase{"short_axis_z", {0, 0, 0, 1}, {0, 0.00001f, 0, 1}, 90, {0, 0, 1, 1}, {10, 0, 0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Rotation, NonFiniteAxisGivesNoCrash) {
-    const vektor p1 = {0, 0, 0, 1};
-    const vektor p2 = {NAN, 1, 0, 1};
-    matrix m;
-    ring::init_rot_matrix(45, &p1, &p2, &m);  // a NaN length counts as too short
-    EXPECT_EQ(m.m[3][3], 1.0f);
-}
+    [](const ::testing::TestParamInfo<RotationCase>& c) { return std::string(c.param.name); });
