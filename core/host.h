@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "keys.h"
 #include "page.h"
@@ -43,7 +44,8 @@ int run_program(Host* host, int (*body)(void*), void* ctx);
 
 template <class F>
 int run_program(Host* host, F&& body) {
-    return run_program(host, [](void* c) { return (*static_cast<F*>(c))(); }, &body);
+    using Body = std::remove_reference_t<F>;
+    return run_program(host, [](void* c) { return (*static_cast<Body*>(c))(); }, &body);
 }
 
 // Thrown by exit() and by the end of a host; caught by run_program.

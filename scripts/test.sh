@@ -1,7 +1,49 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (unit, in-process program and
-# window tests; the window tests start their own Xvfb).
+# Builds everything and runs every test: unit, in-process program and window
+# tests (these start their own Xvfb), then the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for
+# a bounded time. Set RING_FUZZ_SECONDS to change that time (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
 scripts/setup.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRING_SANITIZE=ON -DRING_BENCH=OFF -DRING_WERROR=ON >/dev/null
+cmake --build build-asan -j"$jobs" >/dev/null
+# The window tests drive the real programs; under the sanitizers the
+# in-process tests cover the same code.
+ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 -LE window
+
+echo "== fuzzing"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRING_FUZZ=ON -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" >/dev/null
+seconds=${RING_FUZZ_SECONDS:-20}
+pids=()
+for target in fuzz_driver_file fuzz_prompt fuzz_draw fuzz_wirering fuzz_solidring; do
+  mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
+  # New inputs go to the build's corpus; the seeds in tests/ are read only.
+  build-fuzz/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" \
+    "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
+    >"build-fuzz/$target.log" 2>&1 &
+  pids+=("$!:$target")
+done
+failed=0
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}
+  target=${entry#*:}
+  if wait "$pid"; then
+    echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "build-fuzz/$target.log" | tail -1)"
+  else
+    echo "$target: FAILED"
+    tail -n 40 "build-fuzz/$target.log"
+    failed=1
+  fi
+done
+exit "$failed"

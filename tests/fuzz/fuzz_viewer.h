@@ -1,0 +1,30 @@
+// Drives a viewer with the fuzzer's bytes as typed keys: 0 starts an
+// extended key whose scan code is the next byte, 255 lets a few frames pass,
+// and anything else is one key code (so digits and 13 answer the prompts).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "headless.h"
+#include "host.h"
+
+template <class Viewer>
+int fuzz_viewer(const uint8_t* data, size_t size, Viewer viewer) {
+    static bool once = [] { return setenv("BGIPATH", RING_BIN_DIR, 1) == 0; }();
+    (void)once;
+    pc::HeadlessHost host;
+    host.keep_frames(0);
+    host.limit_frames(400);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0 && i + 1 < size)
+            host.ext(data[++i]);
+        else if (data[i] == 255)
+            host.wait(3);
+        else
+            host.key(data[i]);
+    }
+    pc::run_program(&host, viewer);
+    return 0;
+}
