@@ -62,13 +62,15 @@ bool HeadlessHost::poll(KeyQueue* queue, bool wait) {
     while (next_ < steps_.size()) {
         const Step& s = steps_[next_];
         if (s.kind == Step::Wait) {
+            // Counted from when the keys before it were handed over; those
+            // come first.
             if (wait_until_ < 0) wait_until_ = shown_ + s.n;
+            if (fed) return true;
             // A program that waits for a key does not count frames: the
             // user is done waiting once the program asks.
             if (shown_ < wait_until_ && !wait) return true;
             wait_until_ = -1;
             ++next_;
-            if (fed) return true;  // the keys before the wait come first
             continue;
         }
         if (s.kind == Step::Close) {

@@ -1,0 +1,37 @@
+// SDL events turned into PC key codes: the window host's input, kept apart
+// from the window so that it runs (and is tested) without a display.
+#pragma once
+
+#include <SDL.h>
+
+#include "keys.h"
+
+namespace pc {
+
+// The key press that an SDL key is, with Num Lock and Caps Lock ignored.
+// Keypad keys act as the navigation keys without Num Lock; with it they are
+// Key::Other, their text comes through SDL_TEXTINPUT.
+KeyPress sdl_key_press(const SDL_Keysym& sym);
+
+class SdlKeys {
+  public:
+    enum class Action {
+        None,        // nothing for the program
+        Queued,      // key codes went into the queue
+        PrintScreen, // save the page on view
+        FullScreen,  // Alt+Enter: toggle desktop full screen
+        Quit,        // the window was closed
+    };
+
+    // Feeds one event; codes go into keys. Print Screen and Alt+Enter are
+    // the host's and never reach the queue.
+    Action feed(const SDL_Event& event, KeyQueue* keys);
+
+  private:
+    // SDL sends the text of a key right after its KEYDOWN, even with Alt
+    // held (alt+x gives KEYDOWN x and TEXTINPUT "x"); such a key already
+    // gave its code, so its text is dropped.
+    bool drop_text_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,39 @@
+// Prints every code that getch returns in graphics mode, one a line, until
+// 'q': the window tests type real keys into it and check the codes.
+#include <cstdio>
+
+#include "console.h"
+#include "graphics.h"
+#include "window_host.h"
+
+namespace {
+
+int echo_keys() {
+    int gdriver = pc::VGA, gmode = pc::VGAMED;
+    const char* path = pc::getenv("BGIPATH");
+    pc::initgraph(&gdriver, &gmode, path != nullptr ? path : "");
+    const int result = pc::graphresult();
+    if (result != pc::grOk) {
+        pc::printf("graphresult %d: %s\n", result, pc::grapherrormsg(result));
+        return 1;
+    }
+    pc::setcolor(15);
+    pc::outtextxy(8, 8, "keyecho: type keys, q ends");
+    bool scan_next = false;  // after a 0 comes a scan code, which may be 'q''s number
+    for (;;) {
+        const int c = pc::getch();
+        std::printf("%d\n", c);  // to standard output, not the page
+        std::fflush(stdout);
+        if (c == 'q' && !scan_next) break;
+        scan_next = c == 0 && !scan_next;
+    }
+    pc::closegraph();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    pc::WindowHost host("keyecho");
+    return pc::run_program(&host, [] { return echo_keys(); });
+}

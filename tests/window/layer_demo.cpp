@@ -1,0 +1,101 @@
+// The graphics layer in a real window: two pages of lines, filled polygons
+// and text under a changed palette, shown one after the other for the
+// window tests to photograph. Writes each page's own PNG into the directory
+// given as its argument, as the reference for those photographs.
+#include <cstdio>
+#include <string>
+
+#include "console.h"
+#include "graphics.h"
+#include "png_file.h"
+#include "window_host.h"
+
+namespace {
+
+void draw_page0() {
+    pc::setactivepage(0);
+    pc::cleardevice();
+    pc::setcolor(14);
+    for (int i = 0; i <= 16; ++i) pc::line(0, 0, 639, i * 349 / 16.0);  // a fan from the corner
+    pc::setcolor(12);
+    pc::line(-5000, 340, 9000, 300);  // far off both sides, cut at the edges
+    const pc::coord quad[] = {120, 60, 420, 110, 360, 300, 80, 250};
+    pc::setfillstyle(1, 1);
+    pc::setcolor(15);
+    pc::fillpoly(4, quad);
+    pc::setcolor(10);
+    pc::outtextxy(200, 170, "PAGE 0: lines, polygon, text");
+    pc::rectangle(0, 0, 639, 349);
+}
+
+void draw_page1() {
+    pc::setactivepage(1);
+    pc::cleardevice();
+    for (int c = 0; c < 16; ++c) {  // every colour number once
+        pc::setfillstyle(1, c);
+        pc::bar(c * 40, 0, c * 40 + 39, 60);
+    }
+    const pc::coord tri[] = {320, 80, 620, 340, -300, 340};  // one corner far off the page
+    pc::setfillstyle(1, 5);
+    pc::setcolor(11);
+    pc::fillpoly(3, tri);
+    pc::setcolor(15);
+    pc::outtextxy(8, 330, "PAGE 1: bars in every colour");
+    pc::setcolor(2);
+    pc::line(639, 349, 320, 80);
+}
+
+bool write_reference(const char* dir, int page) {
+    if (dir == nullptr) return true;
+    uint32_t rgb[16];
+    pc::graph_rgb(rgb);
+    // Written under another name first: a test waiting for the file sees it whole.
+    const std::string path = std::string(dir) + "/ref-page" + std::to_string(page) + ".png";
+    const std::string part = path + ".part";
+    return pc::write_page_png(part.c_str(), pc::graph_page(page), rgb) &&
+           std::rename(part.c_str(), path.c_str()) == 0;
+}
+
+// One key; the second code of a key without a character is part of it.
+int read_key() {
+    const int c = pc::getch();
+    return c == 0 ? 256 + pc::getch() : c;
+}
+
+int demo(const char* ref_dir) {
+    int gdriver = pc::VGA, gmode = pc::VGAMED;
+    const char* path = pc::getenv("BGIPATH");
+    pc::initgraph(&gdriver, &gmode, path != nullptr ? path : "");
+    const int result = pc::graphresult();
+    if (result != pc::grOk) {
+        pc::printf("graphresult %d: %s\n", result, pc::grapherrormsg(result));
+        return 1;
+    }
+    draw_page0();
+    draw_page1();
+    // Colour 1 becomes orange and colour 5 pale blue, on both pages at once.
+    pc::palettetype pal;
+    pc::getpalette(&pal);
+    pc::setrgbpalette(pal.colors[1], 63, 32, 0);
+    pc::setrgbpalette(pal.colors[5], 40, 50, 63);
+    if (!write_reference(ref_dir, 0) || !write_reference(ref_dir, 1)) {
+        std::fprintf(stderr, "layer_demo: cannot write the reference pictures\n");
+        return 2;
+    }
+
+    pc::setvisualpage(0);
+    read_key();
+    pc::setvisualpage(1);
+    while (read_key() != 'q') {
+    }
+    pc::closegraph();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::WindowHost host("layer_demo");
+    const char* ref_dir = argc > 1 ? argv[1] : nullptr;
+    return pc::run_program(&host, [&] { return demo(ref_dir); });
+}

@@ -1,0 +1,188 @@
+// The terminal in text mode, driven through a pseudo-terminal: raw single
+// keys without echo, the mode put back (also when Ctrl+C ends the program),
+// and input that is no terminal.
+#include "terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A child process on its own pseudo-terminal; the test types into the
+// master side and reads what the child (and the terminal's echo) wrote.
+class PtyChild {
+  public:
+    template <class F>
+    explicit PtyChild(F body) {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            std::fflush(stdout);
+            _exit(body());
+        }
+    }
+    ~PtyChild() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    termios mode() const {
+        termios t = {};
+        tcgetattr(master_, &t);
+        return t;
+    }
+    // Waits until the child's terminal is in raw mode (it is inside a read).
+    bool wait_raw() const {
+        for (int i = 0; i < 500; ++i) {
+            if ((mode().c_lflag & (ICANON | ECHO)) == 0) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void type(const std::string& s) const { ASSERT_EQ(write(master_, s.data(), s.size()), ssize_t(s.size())); }
+
+    // What the terminal showed until it holds want (or 5 s passed).
+    std::string read_until(const std::string& want) {
+        for (int i = 0; i < 500 && seen_.find(want) == std::string::npos; ++i) {
+            pollfd p = {master_, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            char buf[256];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) break;  // the child is gone
+            seen_.append(buf, static_cast<size_t>(n));
+        }
+        return seen_;
+    }
+    int wait_status() {
+        int status = 0;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return status;
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+  private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::string seen_;
+};
+
+bool cooked(const termios& t) {
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
+}
+
+// Reads n keys and prints each one's code as " <code>", then whether the
+// terminal was back in its normal mode after the last one.
+int print_keys(int n) {
+    for (int i = 0; i < n; ++i) {
+        const int c = pc::terminal_getch();
+        std::printf(" %d", c);
+        std::fflush(stdout);
+    }
+    termios t = {};
+    tcgetattr(STDIN_FILENO, &t);
+    std::printf(cooked(t) ? " cooked." : " raw.");
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(Terminal, GetchReadsOneKeyRawWithoutEchoAndRestores) {
+    PtyChild child([] { return print_keys(1); });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(cooked(child.mode()));
+    ASSERT_TRUE(child.wait_raw());
+    child.type("x");  // no Enter: a cooked terminal would hold it back
+    // No echo: nothing but the child's own output comes before the code.
+    EXPECT_EQ(child.read_until("."), " 120 cooked.");
+    EXPECT_EQ(child.wait_status(), 0);
+}
+
+TEST(Terminal, KeysWithoutACharacterGiveZeroAndTheirScanCode) {
+    PtyChild child([] { return print_keys(7); });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_raw());
+    child.type("\x1b[C\x1b[5~\x1bOQ");  // Right, PgUp, F2 as an xterm sends them
+    EXPECT_EQ(child.read_until(" 60"), " 0 77 0 73 0 60");
+    ASSERT_TRUE(child.wait_raw());
+    child.type("\x1b");  // Escape on its own
+    EXPECT_EQ(child.read_until("."), " 0 77 0 73 0 60 27 cooked.");
+    EXPECT_EQ(child.wait_status(), 0);
+}
+
+// Ctrl+C typed (the terminal's signal) and SIGTERM sent (as kill(1) does)
+// both end the program, and the terminal is back in its normal mode.
+TEST(Terminal, SignalsEndTheProgramWithTheTerminalRestored) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        PtyChild child([] { return print_keys(1); });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.wait_raw());
+        if (sig == SIGINT)
+            child.type("\x03");
+        else
+            kill(child.pid(), SIGTERM);
+        const int status = child.wait_status();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(cooked(child.mode()));
+    }
+}
+
+// Standard input that is no terminal: bytes as they come, and -1 at once
+// (and again) at the end, so that nothing waits for a key that never comes.
+TEST(Terminal, InputThatIsNoTerminalEndsAtOnce) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const int a = pc::terminal_getch(), b = pc::terminal_getch();
+        const int end1 = pc::terminal_getch(), end2 = pc::terminal_getc();
+        _exit(a == 'a' && b == 0x1b && end1 == -1 && end2 == -1 ? 0 : 1);
+    }
+    close(fds[0]);
+    ASSERT_EQ(write(fds[1], "a\x1b", 2), 2);
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(Terminal, GetcReadsTheTypedLineInNormalMode) {
+    PtyChild child([] {
+        std::string line;
+        for (int c; (c = pc::terminal_getc()) != '\n' && c >= 0;) line += static_cast<char>(c);
+        std::printf("[%s]", line.c_str());
+        std::fflush(stdout);
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    usleep(50000);
+    EXPECT_TRUE(cooked(child.mode()));
+    child.type("12x\x7f" "3\n");  // the terminal's own editing: Backspace took the x
+    EXPECT_NE(child.read_until("]").find("[123]"), std::string::npos);
+    EXPECT_EQ(child.wait_status(), 0);
+}
+
+}  // namespace
