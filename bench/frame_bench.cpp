@@ -25,14 +25,13 @@ struct Run {
 
 // Each frame shown is one iteration; when the benchmark has enough, the
 // host ends the program at its next look at the keys.
-void on_frame(const pc::Frame& f, void* ctx) {
+void on_frame(const pc::Page& page, const uint32_t* rgb, long number, void* ctx) {
     auto* run = static_cast<Run*>(ctx);
     if (run->convert) {
-        pc::page_to_pixels(*reinterpret_cast<const pc::Page*>(f.px.data()), f.rgb.data(), screen,
-                           pc::kPageWidth * 4);
+        pc::page_to_pixels(page, rgb, screen, pc::kPageWidth * 4);
         benchmark::DoNotOptimize(screen[0]);
     }
-    if (f.number < run->skip || run->done) return;
+    if (number < run->skip || run->done) return;
     if (!run->state->KeepRunning()) {
         run->done = true;
         run->host->limit_frames(0);

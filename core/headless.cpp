@@ -47,12 +47,13 @@ void HeadlessHost::close_display() { open_ = false; }
 
 void HeadlessHost::show(const Page& page, const uint32_t rgb[16]) {
     const long number = shown_++;
-    if (keep_ == 0 && hook_ == nullptr) return;
-    Frame& f = keep_ > 0 ? frames_.emplace_back() : scratch_;
+    if (hook_ != nullptr) hook_(page, rgb, number, hook_ctx_);
+    if (keep_ == 0 && copy_hook_ == nullptr) return;
+    Frame& f = frames_.emplace_back();
     f.number = static_cast<int>(number);
     std::memcpy(f.px.data(), page.px, f.px.size());
     std::memcpy(f.rgb.data(), rgb, sizeof(uint32_t) * 16);
-    if (hook_ != nullptr) hook_(f, hook_ctx_);
+    if (copy_hook_ != nullptr) copy_hook_(f, copy_hook_ctx_);
     while (frames_.size() > keep_) frames_.pop_front();
 }
 

@@ -39,8 +39,13 @@ class HeadlessHost : public Host {
     void keep_frames(size_t n) { keep_ = n; }
     // End the program after this many shown frames even if keys remain.
     void limit_frames(long n) { frame_limit_ = n; }
-    // Report every frame shown here instead of (or as well as) keeping it.
-    void on_frame(void (*fn)(const Frame&, void*), void* ctx) { hook_ = fn; hook_ctx_ = ctx; }
+    // Report every page shown, as it is shown (number counts from 0), with
+    // no copy made.
+    using FrameHook = void (*)(const Page& page, const uint32_t rgb[16], long number, void* ctx);
+    void on_frame(FrameHook fn, void* ctx) { hook_ = fn; hook_ctx_ = ctx; }
+    // The same with each page copied into a Frame first.
+    using FrameCopyHook = void (*)(const Frame& frame, void* ctx);
+    void on_frame(FrameCopyHook fn, void* ctx) { copy_hook_ = fn; copy_hook_ctx_ = ctx; }
 
     const std::deque<Frame>& frames() const { return frames_; }
     const Frame& last_frame() const { return frames_.back(); }
@@ -79,9 +84,10 @@ class HeadlessHost : public Host {
     size_t keep_ = 64;
     std::deque<Frame> frames_;
     std::string text_;
-    void (*hook_)(const Frame&, void*) = nullptr;
+    FrameHook hook_ = nullptr;
     void* hook_ctx_ = nullptr;
-    Frame scratch_;
+    FrameCopyHook copy_hook_ = nullptr;
+    void* copy_hook_ctx_ = nullptr;
 };
 
 }  // namespace pc

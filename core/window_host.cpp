@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -147,6 +148,15 @@ int WindowHost::open_display(int refresh_hz) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Crisp pixels unless the user's environment asks otherwise.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Only a desktop counts as a display: without one, SDL would go on to try
+    // the console's own drivers, which can hang on a machine without them.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* driver = std::getenv("DISPLAY") != nullptr           ? "x11"
+                             : std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland"
+                                                                         : nullptr;
+        if (driver == nullptr) return grNoDisplay;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
 

@@ -19,10 +19,10 @@ struct Window {
     long at_first = -1, at_last = -1;
 };
 
-void count_frames(const pc::Frame& f, void* ctx) {
+void count_frames(const pc::Page&, const uint32_t*, long number, void* ctx) {
     auto* w = static_cast<Window*>(ctx);
-    if (f.number == w->first) w->at_first = allocations.load();
-    if (f.number == w->last) w->at_last = allocations.load();
+    if (number == w->first) w->at_first = allocations.load();
+    if (number == w->last) w->at_last = allocations.load();
 }
 
 // A script that keeps changing the view: moves of each point, plane, zoom,
