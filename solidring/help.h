@@ -1,0 +1,10 @@
+// The shaded viewer's help page, which lists its keys.
+#pragma once
+
+namespace solid {
+
+// Draws the help box on the active page, over what is there, and waits for
+// one key, which is used for nothing else.
+void help_page();
+
+}  // namespace solid

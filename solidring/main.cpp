@@ -1,0 +1,9 @@
+// solidring: the shaded toroid viewer in a desktop window.
+#include "host.h"
+#include "viewer.h"
+#include "window_host.h"
+
+int main() {
+    pc::WindowHost host("solidring");
+    return pc::run_program(&host, [] { return solid::viewer_main(); });
+}

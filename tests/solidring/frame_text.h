@@ -1,0 +1,33 @@
+// Reads 8 x 8 text back from a shown frame by matching the font's glyphs.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "font8x8.h"
+#include "headless.h"
+
+namespace solidtest {
+
+// True when every ink pixel of each glyph of text, its first cell's top-left
+// corner at (x, y), has colour; strict also asks that no paper pixel has it,
+// so that " " means a cell free of that colour.
+inline bool text_at(const pc::Frame& f, int x, int y, std::string_view text, uint8_t colour,
+                    bool strict = false) {
+    const pc::Font& font = pc::builtin_font();
+    for (size_t n = 0; n < text.size(); ++n) {
+        const uint8_t* rows = font.glyph[static_cast<uint8_t>(text[n])];
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const int px = x + 8 * static_cast<int>(n) + col;
+                const int py = y + row;
+                if (px < 0 || py < 0 || px >= pc::kPageWidth || py >= pc::kPageHeight) return false;
+                const bool ink = (rows[row] >> (7 - col)) & 1;
+                const bool has = f.at(px, py) == colour;
+                if (ink != has && (ink || strict)) return false;
+            }
+    }
+    return true;
+}
+
+}  // namespace solidtest

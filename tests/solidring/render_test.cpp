@@ -1,0 +1,331 @@
+// The shaded renderer: projection, keys, the normal test, and the paint order
+// and colours against a sweep over the key levels.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry.h"
+#include "graphics.h"
+#include "headless.h"
+#include "host.h"
+#include "level_sweep.h"
+#include "model.h"
+#include "page.h"
+#include "render.h"
+
+namespace {
+
+using ring::matrix;
+using ring::vektor;
+using solid::objekt;
+using solid::paint_list;
+using solidtest::level_sweep;
+using solidtest::Painted;
+
+const vektor kEye{40.0f, 50.0f, -250.0f, 0.0f};
+const vektor kP1{-40.0f, -20.0f, -50.0f, 1.0f};
+const vektor kP2{130.0f, 130.0f, 0.0f, 1.0f};
+const float kF = 100.0f;
+const float kZoom = 1.3f;
+
+matrix identity() {
+    matrix m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    return m;
+}
+
+matrix rotation(float angle, const vektor& p1, const vektor& p2) {
+    matrix m;
+    ring::init_rot_matrix(angle, &p1, &p2, &m);
+    return m;
+}
+
+std::vector<Painted> painted(const paint_list& list) {
+    std::vector<Painted> out;
+    for (int n = 0; n < list.count; ++n) out.push_back({list.face[n], list.color[n]});
+    return out;
+}
+
+class Renderer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::memset(static_cast<void*>(&obj), 0, sizeof obj);
+        obj.number = 149;
+        solid::clear_obj(&obj);
+        solid::define_toroid(&obj);
+    }
+    paint_list measure(const matrix& m, const vektor& eye = kEye, float f = kF, float zoom = kZoom) {
+        solid::measure_faces(&obj, &eye, &m, f, zoom);
+        paint_list list;
+        solid::order_faces(&obj, &list);
+        return list;
+    }
+    objekt obj;
+};
+
+TEST(Calc, StartUpAxisAndEyePlane) {
+    struct Case {
+        vektor pos;
+        double x, y;
+    };
+    const Case cases[] = {
+        {kP1, 192, 288},
+        {kP2, 540, -16},                           // off the top of the page
+        {{1000.0f, -5.0f, -250.0f, 1.0f}, 320, 200},  // level with the eye
+    };
+    for (const Case& c : cases) {
+        const solid::screen_point s = solid::calc(&c.pos, &kEye, kZoom, kF);
+        EXPECT_EQ(s.x, c.x);
+        EXPECT_EQ(s.y, c.y);
+    }
+}
+
+TEST(Calc, FarOffPointsStayFarOff) {
+    // Just beside the eye's plane the projection runs far off the page: it
+    // must stay there, whole and exact, rather than wrap onto it.
+    const vektor near_plane{10.0f, 0.0f, -249.99f, 1.0f};
+    const solid::screen_point s = solid::calc(&near_plane, &kEye, 1.0f, kF);
+    EXPECT_GT(std::fabs(s.x), 1e5);
+    EXPECT_EQ(s.x, std::trunc(s.x));
+    EXPECT_EQ(s.y, std::trunc(s.y));
+
+    // A truncation toward zero of X + 320, not of X alone.
+    const vektor left{-0.5f, 0.0f, 0.0f, 1.0f};
+    const vektor eye{-0.5f, 0.0f, -100.0f, 0.0f};  // straight ahead: X = -0.5
+    EXPECT_EQ(solid::calc(&left, &eye, 1.0f, 0.0f).x, 319.0);
+}
+
+TEST_F(Renderer, IdentityScene) {
+    const paint_list list = measure(identity());
+    EXPECT_EQ(list.min, -55);
+    EXPECT_EQ(list.max, 55);
+    EXPECT_EQ(obj.zbuffer[0], 55);
+
+    // Drawn: the half of the tube with z >= 0, tube angles 270..60 of every row.
+    ASSERT_EQ(list.count, 72);
+    for (int k = 0; k < 144; ++k) {
+        const int j = k % 12;
+        const bool top = j >= 9 || j <= 2;
+        EXPECT_EQ(obj.draw_it[k] >= 0.0f, top) << "face " << k;
+    }
+    const double face0[8] = {392, 215, 405, 215, 392, 166, 381, 172};
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(obj.areapoints[0][n], face0[n]) << n;
+
+    // Face 0 is among the last, with the other faces of key 55, in colour 15.
+    int pos0 = -1;
+    for (int n = 0; n < list.count; ++n)
+        if (list.face[n] == 0) pos0 = n;
+    ASSERT_GE(pos0, 0);
+    EXPECT_EQ(list.color[pos0], 15);
+    for (int n = pos0; n < list.count; ++n) EXPECT_EQ(obj.zbuffer[list.face[n]], 55);
+    EXPECT_EQ(painted(list), level_sweep(obj));
+}
+
+TEST_F(Renderer, FirstFrameScene) {
+    const paint_list list = measure(rotation(5.0f, kP1, kP2));
+    EXPECT_EQ(list.min, -77);
+    EXPECT_EQ(list.max, 68);
+    ASSERT_EQ(list.count, 72);
+    for (int n = 0; n < list.count; ++n) {
+        const int j = list.face[n] % 12;
+        EXPECT_TRUE(j >= 9 || j <= 2) << "face " << int(list.face[n]);
+    }
+    EXPECT_EQ(obj.zbuffer[list.face[0]], -10);
+    EXPECT_EQ(list.color[0], 6);
+    EXPECT_EQ(list.color[list.count - 1], 15);
+    EXPECT_EQ(painted(list), level_sweep(obj));
+}
+
+TEST_F(Renderer, KeysDependOnTheRotationAlone) {
+    const matrix m = rotation(40.0f, kP1, kP2);
+    measure(m);
+    objekt base = obj;
+    struct View {
+        vektor eye;
+        float f, zoom;
+    };
+    const View views[] = {
+        {{-300.0f, 20.0f, -90.0f, 0.0f}, kF, kZoom},  // the eye moved
+        {kEye, 250.0f, kZoom},                       // the plane moved
+        {kEye, kF, 0.4f},                            // zoomed out
+    };
+    for (const View& v : views) {
+        measure(m, v.eye, v.f, v.zoom);
+        EXPECT_EQ(std::memcmp(obj.zbuffer, base.zbuffer, 144 * sizeof(double)), 0);
+        EXPECT_NE(std::memcmp(obj.areapoints, base.areapoints, 144 * sizeof(obj.areapoints[0])), 0);
+        const bool same_eye = std::memcmp(&v.eye, &kEye, sizeof kEye) == 0;
+        EXPECT_EQ(std::memcmp(obj.draw_it, base.draw_it, 144 * sizeof(float)) == 0, same_eye);
+    }
+}
+
+TEST_F(Renderer, CornersAtTheEyesPlaneGoToTheCentre) {
+    // Tube angle 0 lies at z = 15 exactly: faces 0 and 11 meet the eye's plane there.
+    const vektor eye{40.0f, 50.0f, 15.0f, 0.0f};
+    measure(identity(), eye);
+    for (int n : {0, 3}) {  // vertices 0 and 3 of face 0
+        EXPECT_EQ(obj.areapoints[0][2 * n], 320.0);
+        EXPECT_EQ(obj.areapoints[0][2 * n + 1], 200.0);
+    }
+    EXPECT_NE(obj.areapoints[0][2], 320.0);  // vertex 1 sits lower on the tube
+}
+
+TEST_F(Renderer, EyeAtTheOriginPassesEveryFace) {
+    // The eye is taken as a vector from the origin: at the origin every
+    // product is 0, and 0 passes.
+    const vektor origin{0.0f, 0.0f, 0.0f, 0.0f};
+    const paint_list list = measure(rotation(5.0f, kP1, kP2), origin);
+    EXPECT_EQ(list.count, 144);
+}
+
+TEST_F(Renderer, ACornersWScalesItsProjection) {
+    // r = w x zoom for each stored corner; the toroid keeps w = 1.
+    obj.areas[0].p[2].w = 2.0f;
+    const matrix m = identity();
+    measure(m);
+    vektor pos;
+    ring::vekXmat(&obj.areas[0].p[2], &m, &pos);
+    const solid::screen_point s = solid::calc(&pos, &kEye, 2.0f * kZoom, kF);
+    EXPECT_EQ(obj.areapoints[0][4], s.x);
+    EXPECT_EQ(obj.areapoints[0][5], s.y);
+    EXPECT_NE(solid::calc(&pos, &kEye, kZoom, kF).x, s.x);
+}
+
+TEST_F(Renderer, DistortedScenesStayOrderedAndInRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Scene {
+        const char* name;
+        matrix m;
+        vektor eye;
+        float f, zoom;
+    };
+    matrix stretched = identity();
+    stretched.m[2][2] = 3e37f;  // z sums beyond float's range: infinite keys
+    matrix shift = identity();
+    shift.m[3][2] = 4e6f;  // every key in the millions
+    matrix lost = identity();
+    lost.m[0][2] = nan;  // keys not a number
+    const Scene scenes[] = {
+        {"far axis", rotation(90.0f, {1e6f, 0, 0, 1}, {1e6f, 1, 0, 1}), kEye, kF, kZoom},
+        {"shifted", shift, kEye, kF, kZoom},
+        {"stretched", stretched, kEye, kF, kZoom},
+        {"not a number", lost, kEye, kF, kZoom},
+        {"zoom 0", identity(), kEye, kF, 0.0f},
+        {"huge zoom", identity(), kEye, kF, 3e38f},
+        {"eye at infinity", identity(), {inf, 0, -inf, 0}, kF, kZoom},
+        {"plane at infinity", rotation(30.0f, kP1, kP2), kEye, -inf, kZoom},
+    };
+    for (const Scene& s : scenes) {
+        SCOPED_TRACE(s.name);
+        const paint_list list = measure(s.m, s.eye, s.f, s.zoom);
+        bool seen[150] = {};
+        for (int n = 0; n < list.count; ++n) {
+            const int i = list.face[n];
+            ASSERT_LE(i, 143);
+            EXPECT_FALSE(seen[i]);
+            seen[i] = true;
+            EXPECT_GE(obj.draw_it[i], 0.0f);
+            EXPECT_LE(list.color[n], 15);
+            if (n > 0) {
+                const int prev = list.face[n - 1];
+                EXPECT_TRUE(obj.zbuffer[prev] < obj.zbuffer[i] ||
+                            (obj.zbuffer[prev] == obj.zbuffer[i] && prev < i));
+                EXPECT_LE(list.color[n - 1], list.color[n]);
+            }
+        }
+        for (int i = 0; i <= 143; ++i)
+            EXPECT_EQ(seen[i], obj.draw_it[i] >= 0.0f && !std::isnan(obj.zbuffer[i])) << i;
+    }
+    // The far axis turns the toroid a million units away: keys near 4e6,
+    // spread as in any frame.
+    const paint_list far = measure(scenes[0].m);
+    EXPECT_GT(far.min, 3.9e6);
+    EXPECT_LT(far.max - far.min, 600);
+    EXPECT_EQ(painted(far), level_sweep(obj));
+    // Keys that are not numbers have no depth: nothing is painted.
+    EXPECT_EQ(measure(lost).count, 0);
+}
+
+TEST(KeyColour, Scale) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double key, min, max;
+        int color;
+    };
+    const Case cases[] = {
+        {-77, -77, 68, 0},   {-10, -77, 68, 6},   {68, -77, 68, 15},  {67, -77, 68, 14},
+        {5, 5, 5, 15},       // one key for all: the top of the scale
+        {1e9, 0, 2e9, 7},    {2e9, 0, 2e9, 15},   // wide spans, no wrap
+        {inf, 0, inf, 15},   {0, 0, inf, 0},      {-inf, -inf, 3, 0},
+        {3, -inf, inf, 0},   {inf, -inf, inf, 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(solid::key_colour(c.key, c.min, c.max), c.color)
+            << c.key << " in " << c.min << ".." << c.max;
+}
+
+// Random views of random rotations: axis, angle, eye, plane and zoom.
+struct RandomScene {
+    matrix m;
+    vektor eye;
+    float f, zoom;
+};
+
+RandomScene random_scene(std::mt19937& rng) {
+    std::uniform_real_distribution<float> coord(-300.0f, 300.0f);
+    std::uniform_int_distribution<int> angle(-359, 359);
+    const vektor p1{coord(rng), coord(rng), coord(rng), 1.0f};
+    const vektor p2{coord(rng), coord(rng), coord(rng), 1.0f};
+    RandomScene s;
+    s.m = rotation(static_cast<float>(angle(rng)), p1, p2);
+    s.eye = {coord(rng), coord(rng), coord(rng) - 300.0f, 0.0f};
+    s.f = std::uniform_real_distribution<float>(-50.0f, 400.0f)(rng);
+    s.zoom = std::uniform_real_distribution<float>(0.1f, 3.0f)(rng);
+    return s;
+}
+
+TEST_F(Renderer, OrderAndColoursMatchTheLevelSweep) {
+    std::mt19937 rng(4);
+    for (int n = 0; n < 2000; ++n) {
+        const RandomScene s = random_scene(rng);
+        const paint_list list = measure(s.m, s.eye, s.f, s.zoom);
+        ASSERT_EQ(painted(list), level_sweep(obj)) << "scene " << n;
+    }
+}
+
+// project on the graphics page against the level sweep painted straight onto
+// a page of its own.
+TEST_F(Renderer, ProjectPaintsWhatTheLevelSweepPaints) {
+    setenv("BGIPATH", RING_BIN_DIR, 1);
+    pc::HeadlessHost host;
+    const int status = pc::run_program(&host, [this] {
+        int gdriver = pc::VGA, gmode = pc::VGAMED;
+        pc::initgraph(&gdriver, &gmode, RING_BIN_DIR);
+        if (pc::graphresult() != pc::grOk) return 1;
+        std::mt19937 rng(7);
+        static pc::Page reference;
+        for (int n = 0; n < 200; ++n) {
+            const RandomScene s = random_scene(rng);
+            pc::cleardevice();
+            solid::project(&obj, &s.eye, &s.m, s.f, s.zoom);
+            pc::page_clear(&reference, 0);
+            for (const Painted& p : level_sweep(obj))
+                pc::page_fillpoly(&reference, 4, obj.areapoints[p.face], p.color, p.color);
+            const pc::Page& page = pc::graph_page(pc::graph_active_page());
+            if (std::memcmp(page.px, reference.px, sizeof page.px) != 0) {
+                ADD_FAILURE() << "scene " << n << " paints differently";
+                return 2;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The help page: the key list in a blue box, up until one key is read.
+#include "help.h"
+
+#include "console.h"
+#include "graphics.h"
+
+namespace wire {
+
+namespace {
+
+const char* const kLines[] = {
+    " 1 : Change point 1 of axis",
+    " 2 : Change point 2 of axis",
+    " e : Change eye     of axis",
+    " CURSORKEYS    : Change this X,Y-position",
+    " PAGE UP, DOWN : Change this   Z-position",
+    " < : Decrement projection-plane-distance",
+    " > : Increment projection-plane-distance",
+    " z : Decrement zoom-factor",
+    " Z : Increment zoom-factor",
+    " r : Reset objekt, clear allignment",
+    " h : This helppage",
+    " + : Toggle 3D / normal projection",
+    " d : Decrement eye-distance (in 3D)",
+    " D : Increment eye-distance (in 3D)",
+    " # : Toggle cross on / off",
+    " i : Toggle info on / off",
+    " q : Quit!",
+    " a : Change rot-angle",
+    " SPACE : Change movement-step-size",
+};
+
+}  // namespace
+
+void help_page() {
+    pc::setfillstyle(1, 1);  // solid blue
+    pc::bar(5, 12, 360, 265);
+    pc::setcolor(12);
+    pc::rectangle(5, 12, 360, 265);
+    pc::outtextxy(10, 20, " Helppage ______________ by ringviewers");
+    pc::setcolor(10);
+    int y = 40;
+    for (const char* text : kLines) {
+        pc::outtextxy(10, y, text);
+        y += 10;
+    }
+    pc::setcolor(12);
+    pc::outtextxy(10, 240, " !> VELKA <! was written with Quillon-Z.");
+    pc::getch();  // the key closes the page and does nothing else
+}
+
+}  // namespace wire

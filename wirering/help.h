@@ -1,0 +1,10 @@
+// The help page: the key list in a blue box, up until one key is read.
+#pragma once
+
+namespace wire {
+
+// Draws over the active page (the caller shows it first) and takes one key
+// code, which carries out nothing.
+void help_page();
+
+}  // namespace wire

@@ -1,0 +1,9 @@
+// Starts the wireframe viewer in a window; the build says which driver and toroid.
+#include "viewer.h"
+#include "host.h"
+#include "window_host.h"
+
+int main() {
+    pc::WindowHost host(WIRE_PROGRAM_NAME);
+    return pc::run_program(&host, [] { return wire::viewer_main({WIRE_GDRIVER, WIRE_SECTIONS}); });
+}
