@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace pc {
 
@@ -30,18 +31,37 @@ void hspan(Page* page, long long y, long long x0, long long x1, uint8_t color) {
     if (x0 > x1) std::swap(x0, x1);
     x0 = std::max(x0, 0LL);
     x1 = std::min(x1, static_cast<long long>(W - 1));
-    if (x0 <= x1) std::memset(&page->px[y][x0], color, static_cast<size_t>(x1 - x0 + 1));
+    if (x0 > x1) return;
+    uint8_t* d = &page->px[y][x0];
+    const size_t n = static_cast<size_t>(x1 - x0 + 1);
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) d[i] = color;
+        return;
+    }
+    // Eight bytes a store, the last store overlapping: spans are short, and
+    // an inlined string instruction costs more to start than they take.
+    const uint64_t fill = 0x0101010101010101ull * color;
+    for (size_t i = 0; i + 8 <= n; i += 8) std::memcpy(d + i, &fill, 8);
+    std::memcpy(d + n - 8, &fill, 8);
 }
 
-// Bresenham between integer ends: along the major axis the minor
-// coordinate is the exact ratio rounded half up, walked from the end with
-// the smaller major coordinate (so a line and its reverse are the same
-// pixels), starting at the first step on the page.
+long long floor_div(long long a, long long b) {  // b > 0
+    long long q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+long long ceil_div(long long a, long long b) { return -floor_div(-a, b); }  // b > 0
+
+// Bresenham between integer ends: along the major axis u the minor
+// coordinate v is the exact ratio rounded half up, walked from the end with
+// the smaller u (so a line and its reverse are the same pixels). The walk
+// starts at the first u whose pixel lies on the page and stops after the
+// last, both found from the same ratio.
 void int_line(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
     const long long adx = x2 > x1 ? x2 - x1 : x1 - x2;
     const long long ady = y2 > y1 ? y2 - y1 : y1 - y2;
     const bool xmajor = adx >= ady;
-    // Major axis u (page extent ulen), minor axis v (extent vlen).
     long long u1 = xmajor ? x1 : y1, v1 = xmajor ? y1 : x1;
     long long u2 = xmajor ? x2 : y2, v2 = xmajor ? y2 : x2;
     const long long ulen = xmajor ? W : H, vlen = xmajor ? H : W;
@@ -52,32 +72,47 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
     const long long du = u2 - u1;
     const long long dv = v2 > v1 ? v2 - v1 : v1 - v2;
     const long long sv = v2 >= v1 ? 1 : -1;
-    const long long ustart = std::max(u1, 0LL);
-    const long long uend = std::min(u2, ulen - 1);
-    if (ustart > uend) return;
+    long long a = std::max(u1, 0LL);
+    long long b = std::min(u2, ulen - 1);
+    // v = v1 + sv * q(u) stays on the page while q lies in [k_lo, k_hi].
+    const long long k_lo = sv > 0 ? -v1 : v1 - (vlen - 1);
+    const long long k_hi = sv > 0 ? vlen - 1 - v1 : v1;
+    if (k_lo > k_hi) return;
+    const long long den = 2 * du;
+    const bool on_page = u1 >= 0 && u2 < ulen && v1 >= 0 && v1 < vlen && v2 >= 0 && v2 < vlen;
+    if (on_page) {
+        // Both ends on the page: the whole line is, and no cut is needed.
+    } else if (dv == 0) {
+        if (k_lo > 0 || k_hi < 0) return;  // q is always 0
+    } else {
+        // q(u) = floor((2 (u - u1) dv + du) / (2 du)) >= k  <=>  u >= u1 + ceil((2 du k - du) / (2 dv))
+        if (k_lo > 0) a = std::max(a, u1 + ceil_div(den * k_lo - du, 2 * dv));
+        b = std::min(b, u1 + ceil_div(den * (k_hi + 1) - du, 2 * dv) - 1);
+    }
+    if (a > b) return;
     if (du == 0) {  // a single point
-        plot(page, x1, y1, color);
+        page->px[y1][x1] = color;
         return;
     }
-    const long long den = 2 * du;
-    const long long num = 2 * (ustart - u1) * dv + du;
-    long long q = num / den;
+    const long long num = 2 * (a - u1) * dv + du;
+    const long long q = num / den;
     long long r = num % den;
-    for (long long u = ustart; u <= uend; ++u) {
-        const long long v = v1 + sv * q;
-        if (v >= 0 && v < vlen) {
-            if (xmajor)
-                page->px[v][u] = color;
-            else
-                page->px[u][v] = color;
-        } else if ((sv > 0 && v >= vlen) || (sv < 0 && v < 0)) {
-            break;  // moving away from the page for good
-        }
-        r += 2 * dv;
-        if (r >= den) {
-            r -= den;
-            ++q;
-        }
+    const long long v = v1 + sv * q;
+    // Walk an offset into the page: one step along u, and one along v when
+    // the error term overflows.
+    uint8_t* const base = &page->px[0][0];
+    long long at = xmajor ? v * W + a : a * W + v;
+    const long long ustep = xmajor ? 1 : W;
+    const long long vstep = xmajor ? sv * W : sv;
+    const long long step = 2 * dv;
+    for (long long u = a; u <= b; ++u) {
+        base[at] = color;
+        // Branch-free: the step along v comes about as often as not, which
+        // no branch predictor guesses well.
+        r += step;
+        const long long carry = -static_cast<long long>(r >= den);  // all ones or zero
+        r -= den & carry;
+        at += ustep + (vstep & carry);
     }
 }
 
@@ -163,50 +198,115 @@ bool all_exact(const coord* v, int n) {
 // An edge crossing of a scanline at x = whole + frac / den, 0 <= frac < den.
 struct Crossing {
     long long whole, frac, den;
-    bool operator<(const Crossing& o) const {
-        if (whole != o.whole) return whole < o.whole;
-        return frac * o.den < o.frac * den;
+    // Pixels only see the crossing's cell and whether it falls on a pixel
+    // centre: crossings inside the same cell give the same spans in either
+    // order, so this key sorts them well enough, and cheaply.
+    long long key() const { return 2 * whole + (frac != 0 ? 1 : 0); }
+};
+
+// One edge walked down the rows: its crossing moves by step_whole and
+// step_frac / den a row, exactly, without a division per row.
+struct EdgeWalk {
+    long long first, end;  // the rows it crosses: first <= y < end
+    Crossing at;
+    long long step_whole, step_frac;
+    void advance() {
+        at.whole += step_whole;
+        at.frac += step_frac;
+        if (at.frac >= at.den) {
+            at.frac -= at.den;
+            ++at.whole;
+        }
     }
 };
 
-long long floor_div(long long a, long long b) {  // b > 0
-    long long q = a / b;
-    if ((a % b != 0) && (a < 0)) --q;
-    return q;
+// A triangle or quadrilateral that turns one way only is convex: every row
+// crosses it twice or not at all.
+bool convex(int n, const long long* xs, const long long* ys) {
+    if (n < 3 || n > 4) return n == 3;
+    bool pos = false, neg = false;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n, k = (i + 2) % n;
+        const long long z = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
+        pos = pos || z > 0;
+        neg = neg || z < 0;
+    }
+    return !(pos && neg);
 }
 
 // Even-odd scanline fill of a polygon with integer vertices in exact range.
 void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
-    long long ymin = ys[0], ymax = ys[0];
-    for (int i = 1; i < n; ++i) {
-        ymin = std::min(ymin, ys[i]);
-        ymax = std::max(ymax, ys[i]);
+    constexpr int kMaxEdges = 16;
+    EdgeWalk edges[kMaxEdges];
+    int ne = 0;
+    long long ymin = H, ymax = -1;
+    for (int i = 0; i < n && ne < kMaxEdges; ++i) {
+        const int j = (i + 1) % n;
+        long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+        if (ya == yb) continue;
+        if (ya > yb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+        }
+        // An edge owns its upper end: rows ya .. yb - 1, cut to the page.
+        const long long first = std::max(ya, 0LL), end = std::min(yb, static_cast<long long>(H));
+        if (first >= end) continue;
+        EdgeWalk& e = edges[ne++];
+        const long long den = yb - ya, dx = xb - xa;
+        const long long num = (first - ya) * dx;
+        const long long q = floor_div(num, den);
+        e.first = first;
+        e.end = end;
+        e.at = {xa + q, num - q * den, den};
+        e.step_whole = floor_div(dx, den);
+        e.step_frac = dx - e.step_whole * den;
+        ymin = std::min(ymin, first);
+        ymax = std::max(ymax, end - 1);
     }
-    ymin = std::max(ymin, 0LL);
-    ymax = std::min(ymax, static_cast<long long>(H - 1));
-    constexpr int kMaxCross = 16;
-    Crossing cross[kMaxCross];
+    if (ymin > ymax) return;
+    if (convex(n, xs, ys)) {
+        // Each edge walks its own rows into the row's leftmost and rightmost
+        // crossing; then one span a row.
+        long long lo[H], hi[H];
+        for (long long y = ymin; y <= ymax; ++y) {
+            lo[y] = std::numeric_limits<long long>::max();
+            hi[y] = std::numeric_limits<long long>::min();
+        }
+        for (int i = 0; i < ne; ++i) {
+            EdgeWalk& e = edges[i];
+            for (long long y = e.first; y < e.end; ++y) {
+                const long long key = e.at.key();
+                lo[y] = std::min(lo[y], key);
+                hi[y] = std::max(hi[y], key);
+                e.advance();
+            }
+        }
+        for (long long y = ymin; y <= ymax; ++y) {
+            if (lo[y] > hi[y]) continue;
+            const long long x0 = (lo[y] + 1) >> 1, x1 = hi[y] >> 1;
+            if (x0 <= x1) hspan(page, y, x0, x1, color);
+        }
+        return;
+    }
+    long long cross[kMaxEdges];
     for (long long y = ymin; y <= ymax; ++y) {
         int nc = 0;
-        for (int i = 0; i < n && nc < kMaxCross; ++i) {
-            const int j = (i + 1) % n;
-            long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
-            if (ya == yb) continue;
-            if (ya > yb) {
-                std::swap(xa, xb);
-                std::swap(ya, yb);
+        for (int i = 0; i < ne; ++i) {
+            EdgeWalk& e = edges[i];
+            if (y < e.first || y >= e.end) continue;
+            // Insertion sort: a row holds a handful of crossings.
+            const long long key = e.at.key();
+            int k = nc++;
+            while (k > 0 && key < cross[k - 1]) {
+                cross[k] = cross[k - 1];
+                --k;
             }
-            if (y < ya || y >= yb) continue;  // an edge owns its upper end
-            const long long den = yb - ya;
-            const long long num = (y - ya) * (xb - xa);
-            const long long q = floor_div(num, den);
-            cross[nc++] = {xa + q, num - q * den, den};
+            cross[k] = key;
+            e.advance();
         }
-        std::sort(cross, cross + nc);
+        // Pixels whose centre lies within [left, right] of each pair.
         for (int k = 0; k + 1 < nc; k += 2) {
-            // Pixels whose centre lies within [left, right].
-            const long long x0 = cross[k].whole + (cross[k].frac != 0 ? 1 : 0);
-            const long long x1 = cross[k + 1].whole;
+            const long long x0 = (cross[k] + 1) >> 1, x1 = cross[k + 1] >> 1;
             if (x0 <= x1) hspan(page, y, x0, x1, color);
         }
     }
@@ -296,14 +396,41 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
     }
 }
 
+namespace {
+
+// Each glyph row byte as eight bytes of 0xFF where its bits are set, so that
+// a row of a glyph is one masked 8-byte store.
+struct RowMasks {
+    uint64_t m[256];
+    constexpr RowMasks() : m() {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int col = 0; col < 8; ++col)
+                if (bits & (0x80 >> col)) m[bits] |= uint64_t{0xFF} << (8 * col);
+    }
+};
+constexpr RowMasks kRowMasks;
+
+}  // namespace
+
 void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color) {
+    const uint64_t ink = 0x0101010101010101ull * color;
     for (long long cx = x; *text != '\0'; ++text, cx += 8) {
         if (cx >= W) break;
         if (cx + 8 <= 0) continue;
         const uint8_t* g = font->glyph[static_cast<unsigned char>(*text)];
+        const bool whole = cx >= 0 && cx + 8 <= W && y >= 0 && y + 8 <= H;
         for (int row = 0; row < 8; ++row) {
             const long long py = static_cast<long long>(y) + row;
-            if (py < 0 || py >= H || g[row] == 0) continue;
+            if (g[row] == 0 || py < 0 || py >= H) continue;
+            if (whole) {
+                uint8_t* d = &page->px[py][cx];
+                const uint64_t mask = kRowMasks.m[g[row]];
+                uint64_t under;
+                std::memcpy(&under, d, 8);
+                under = (under & ~mask) | (ink & mask);  // paper pixels keep what lies under
+                std::memcpy(d, &under, 8);
+                continue;
+            }
             for (int col = 0; col < 8; ++col)
                 if (g[row] & (0x80 >> col)) plot(page, cx + col, py, color);
         }

@@ -63,6 +63,18 @@ TEST(Line, MatchesTheUnclippedRuleForEndsOnAndOffThePage) {
     }
 }
 
+TEST(Line, MatchesTheRuleForEndsFarOffThePage) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> far(-20000, 20000);
+    for (int i = 0; i < 1000; ++i) {
+        const int x1 = far(rng), y1 = far(rng), x2 = far(rng), y2 = far(rng);
+        Canvas got, want;
+        pc::page_line(&got.page, x1, y1, x2, y2, 9);
+        reference_line(&want.page, x1, y1, x2, y2, 9);
+        ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
+}
+
 TEST(Line, IsTheSameBothWaysAndTruncatesTowardZero) {
     Canvas a, b;
     pc::page_line(&a.page, 3, 4, 200, 91, 1);

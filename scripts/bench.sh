@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds everything, runs the frame benchmarks and prints, for each program,
+# the median time of a frame and its ratio to the floor of the same run
+# (clearing one page and turning one page into 32-bit pixels).
+#   scripts/bench.sh [REPETITIONS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps=${1:-7}
+scripts/setup.sh >/dev/null
+csv=$(build/bench/frame_bench --benchmark_repetitions="$reps" --benchmark_min_time=0.2 \
+  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)
+build/bench/draw_bench --benchmark_repetitions=3 --benchmark_min_time=0.1 \
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median|^Benchmark|^-' || true
+echo
+echo "$csv" | awk -F, '
+  /_median"?,/ {
+    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/^BM_/, "", name)
+    ns[name] = $3; order[++n] = name
+  }
+  END {
+    floor = ns["Floor"]
+    printf "%-28s %12s %12s\n", "frame (median of '"$reps"')", "time (us)", "x floor"
+    for (i = 1; i <= n; i++) {
+      k = order[i]
+      printf "%-28s %12.1f %12.2f\n", k, ns[k] / 1000, ns[k] / floor
+    }
+  }'
