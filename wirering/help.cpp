@@ -37,7 +37,7 @@ void help_page() {
     pc::bar(5, 12, 360, 265);
     pc::setcolor(12);
     pc::rectangle(5, 12, 360, 265);
-    pc::outtextxy(10, 20, " Helppage ______________ by ringviewers");
+    pc::outtextxy(10, 20, " Helppage ______________ (c) ring viewers");
     pc::setcolor(10);
     int y = 40;
     for (const char* text : kLines) {
