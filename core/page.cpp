@@ -94,9 +94,10 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
         page->px[y1][x1] = color;
         return;
     }
+    // At the line's own start q = 0 and r = du: no division needed.
     const long long num = 2 * (a - u1) * dv + du;
-    const long long q = num / den;
-    long long r = num % den;
+    const long long q = a == u1 ? 0 : num / den;
+    long long r = a == u1 ? du : num % den;
     const long long v = v1 + sv * q;
     // Walk an offset into the page: one step along u, and one along v when
     // the error term overflows.
