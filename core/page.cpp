@@ -11,6 +11,8 @@ namespace pc {
 
 namespace {
 
+__extension__ typedef unsigned __int128 u128;
+
 constexpr int W = kPageWidth;
 constexpr int H = kPageHeight;
 
@@ -53,6 +55,29 @@ long long floor_div(long long a, long long b) {  // b > 0
 
 long long ceil_div(long long a, long long b) { return -floor_div(-a, b); }  // b > 0
 
+// Lines up to this long walk in 32.32 fixed point, longer ones in 64.64.
+constexpr long long kShortLine = 1 << 20;
+
+// The minor coordinate of a line as a fixed-point number with F fraction
+// bits, rounded up: the walk then has no chain of dependent steps but one
+// add. It stays exact: after at most 640 steps it exceeds the true ratio by
+// less than 641 * 2^-F, while a true ratio lies at least 1 / (2 du) below
+// the next whole number (2^-21 for short lines, 2^-31 for any), so every
+// floor is the true one. q + r / (2 du) is the ratio at the first pixel.
+template <class Fixed, int F>
+void walk(Page* page, long long at, long long n, long long q, long long r, long long dv,
+          long long du, long long ustep, long long vstep, uint8_t color) {
+    const Fixed den = static_cast<Fixed>(2 * du);
+    Fixed acc = (static_cast<Fixed>(q) << F) + (((static_cast<Fixed>(r) << F) + den - 1) / den);
+    const Fixed slope = ((static_cast<Fixed>(dv) << F) + static_cast<Fixed>(du) - 1) / static_cast<Fixed>(du);
+    uint8_t* const base = &page->px[0][0];
+    for (long long i = 0; i < n; ++i) {
+        base[at + static_cast<long long>(acc >> F) * vstep] = color;
+        acc += slope;
+        at += ustep;
+    }
+}
+
 // Bresenham between integer ends: along the major axis u the minor
 // coordinate v is the exact ratio rounded half up, walked from the end with
 // the smaller u (so a line and its reverse are the same pixels). The walk
@@ -94,27 +119,16 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
         page->px[y1][x1] = color;
         return;
     }
-    // At the line's own start q = 0 and r = du: no division needed.
     const long long num = 2 * (a - u1) * dv + du;
     const long long q = a == u1 ? 0 : num / den;
-    long long r = a == u1 ? du : num % den;
-    const long long v = v1 + sv * q;
-    // Walk an offset into the page: one step along u, and one along v when
-    // the error term overflows.
-    uint8_t* const base = &page->px[0][0];
-    long long at = xmajor ? v * W + a : a * W + v;
+    const long long r = a == u1 ? du : num % den;
+    long long at = xmajor ? v1 * W + a : a * W + v1;  // the pixel at (u, v1)
     const long long ustep = xmajor ? 1 : W;
     const long long vstep = xmajor ? sv * W : sv;
-    const long long step = 2 * dv;
-    for (long long u = a; u <= b; ++u) {
-        base[at] = color;
-        // Branch-free: the step along v comes about as often as not, which
-        // no branch predictor guesses well.
-        r += step;
-        const long long carry = -static_cast<long long>(r >= den);  // all ones or zero
-        r -= den & carry;
-        at += ustep + (vstep & carry);
-    }
+    if (du <= kShortLine)
+        walk<uint64_t, 32>(page, at, b - a + 1, q, r, dv, du, ustep, vstep, color);
+    else
+        walk<u128, 64>(page, at, b - a + 1, q, r, dv, du, ustep, vstep, color);
 }
 
 struct Pt {
