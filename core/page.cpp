@@ -28,9 +28,9 @@ void plot(Page* page, long long x, long long y, uint8_t color) {
     if (x >= 0 && x < W && y >= 0 && y < H) page->px[y][x] = color;
 }
 
-void hspan(Page* page, long long y, long long x0, long long x1, uint8_t color) {
-    if (y < 0 || y >= H) return;
-    if (x0 > x1) std::swap(x0, x1);
+// A run of pixels on row y (on the page) from x0 to x1 (x0 <= x1), cut to
+// the page's width.
+inline void span(Page* page, long long y, long long x0, long long x1, uint8_t color) {
     x0 = std::max(x0, 0LL);
     x1 = std::min(x1, static_cast<long long>(W - 1));
     if (x0 > x1) return;
@@ -288,7 +288,9 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
             hi[y] = std::numeric_limits<long long>::min();
         }
         for (int i = 0; i < ne; ++i) {
-            EdgeWalk& e = edges[i];
+            // A copy in locals: the stores to lo and hi could otherwise
+            // alias the walk's state and keep it out of registers.
+            EdgeWalk e = edges[i];
             for (long long y = e.first; y < e.end; ++y) {
                 const long long key = e.at.key();
                 lo[y] = std::min(lo[y], key);
@@ -299,7 +301,7 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         for (long long y = ymin; y <= ymax; ++y) {
             if (lo[y] > hi[y]) continue;
             const long long x0 = (lo[y] + 1) >> 1, x1 = hi[y] >> 1;
-            if (x0 <= x1) hspan(page, y, x0, x1, color);
+            if (x0 <= x1) span(page, y, x0, x1, color);
         }
         return;
     }
@@ -322,7 +324,7 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         // Pixels whose centre lies within [left, right] of each pair.
         for (int k = 0; k + 1 < nc; k += 2) {
             const long long x0 = (cross[k] + 1) >> 1, x1 = cross[k + 1] >> 1;
-            if (x0 <= x1) hspan(page, y, x0, x1, color);
+            if (x0 <= x1) span(page, y, x0, x1, color);
         }
     }
 }
@@ -358,7 +360,8 @@ void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t colo
     if (top > bottom) std::swap(top, bottom);
     top = std::max(top, 0);
     bottom = std::min(bottom, H - 1);
-    for (int y = top; y <= bottom; ++y) hspan(page, y, left, right, color);
+    if (left > right) std::swap(left, right);
+    for (int y = top; y <= bottom; ++y) span(page, y, left, right, color);
 }
 
 void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
