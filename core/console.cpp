@@ -2,6 +2,7 @@
 // to the terminal or, in graphics mode, into 8 x 8 cells on the page on view.
 #include "console.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <version>
 
 #include "device.h"
 
@@ -121,6 +123,27 @@ const char* skip_blanks(const char* s) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The number in [first, last), already checked to be digits with an optional
+// '-', point and exponent. Libraries without from_chars for double (the web
+// build's) read a bounded copy with strtod, which the programs never run
+// under another locale than "C".
+bool to_double(const char* first, const char* last, double* v) {
+#if defined(__cpp_lib_to_chars)
+    const auto r = std::from_chars(first, last, *v, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == last;
+#else
+    char buf[512];
+    const size_t n = static_cast<size_t>(last - first);
+    if (n >= sizeof buf) return false;  // no typed line is that long
+    std::memcpy(buf, first, n);
+    buf[n] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    *v = std::strtod(buf, &end);
+    return end == buf + n && !(errno == ERANGE && (std::isinf(*v) || *v == 0.0));
+#endif
+}
+
 }  // namespace
 
 void nosound() {}  // there is no speaker to silence
@@ -169,6 +192,7 @@ int printf(const char* format, ...) {
 }
 
 bool parse_float(const char* line, float* value) {
+    double v = 0;
     const char* s = skip_blanks(line);
     const char* start = s;
     if (*s == '+' || *s == '-') ++s;
@@ -190,11 +214,7 @@ bool parse_float(const char* line, float* value) {
             s = e;
         }
     }
-    // from_chars takes no leading '+'.
-    const char* first = *start == '+' ? start + 1 : start;
-    double v = 0;
-    const auto r = std::from_chars(first, s, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s) return false;
+    if (!to_double(*start == '+' ? start + 1 : start, s, &v)) return false;
     if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
     *value = static_cast<float>(v);
     return true;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, in-process program and window
 # tests (these start their own Xvfb), then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for
-# a bounded time. Set RING_FUZZ_SECONDS to change that time (default 20).
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the browser version's
+# tests in headless Chromium, then each fuzz target for a bounded time. Set
+# RING_FUZZ_SECONDS to change that time (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,6 +19,9 @@ cmake --build build-asan -j"$jobs" >/dev/null
 # The window tests drive the real programs; under the sanitizers the
 # in-process tests cover the same code.
 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 -LE window
+
+echo "== the browser version, in headless Chromium"
+bash web/test.sh
 
 echo "== fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,75 @@
+// Runs a viewer under the headless host with a key script and writes the
+// last page it showed as 640 x 350 RGB bytes: the native frame that the
+// browser tests hold the canvas against.
+//
+//   ring-frame-dump wirering|wirering-b|solidring OUT [STEP ...]
+//
+// A STEP is a key, a code in decimal (97 is 'a') or x and a scan code (x75
+// is Left: 0 and then 75), or wN: the keys after it wait until N more pages
+// were shown (after the last key: the program runs N more pages). Prints
+// "shown N", "status S" and "text" with the text mode output after it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../../solidring/viewer.h"
+#include "../../wirering/viewer.h"
+#include "headless.h"
+#include "host.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: ring-frame-dump PROGRAM OUT [STEP ...]\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    const char* out = argv[2];
+    pc::HeadlessHost host;
+    host.keep_frames(1);
+    for (int i = 3; i < argc; ++i) {
+        const char* a = argv[i];
+        char* end = nullptr;
+        if (a[0] == 'w') {
+            host.wait(static_cast<int>(std::strtol(a + 1, &end, 10)));
+        } else if (a[0] == 'x') {
+            host.ext(static_cast<uint8_t>(std::strtol(a + 1, &end, 10)));
+        } else {
+            host.key(static_cast<uint8_t>(std::strtol(a, &end, 10)));
+        }
+        if (end == nullptr || *end != '\0') {
+            std::fprintf(stderr, "ring-frame-dump: bad argument %s\n", a);
+            return 2;
+        }
+    }
+
+    int status = 0;
+    if (program == "wirering") {
+        status = pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
+    } else if (program == "wirering-b") {
+        status = pc::run_program(&host, [] { return wire::viewer_main({3, 12}); });
+    } else if (program == "solidring") {
+        status = pc::run_program(&host, [] { return solid::viewer_main(); });
+    } else {
+        std::fprintf(stderr, "ring-frame-dump: no program %s\n", program.c_str());
+        return 2;
+    }
+
+    if (!host.frames().empty()) {
+        const pc::Frame& f = host.last_frame();
+        unsigned char rgb[pc::kPageWidth * pc::kPageHeight * 3];
+        for (size_t i = 0; i < f.px.size(); ++i) {
+            const uint32_t v = f.rgb[f.px[i] & 15];
+            rgb[i * 3] = static_cast<unsigned char>(v >> 16);
+            rgb[i * 3 + 1] = static_cast<unsigned char>(v >> 8);
+            rgb[i * 3 + 2] = static_cast<unsigned char>(v);
+        }
+        std::FILE* file = std::fopen(out, "wb");
+        if (file == nullptr || std::fwrite(rgb, 1, sizeof rgb, file) != sizeof rgb || std::fclose(file) != 0) {
+            std::fprintf(stderr, "ring-frame-dump: cannot write %s\n", out);
+            return 2;
+        }
+    }
+    std::printf("shown %ld\nstatus %d\ntext\n%s", host.shown(), status, host.text_output().c_str());
+    return 0;
+}

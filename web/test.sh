@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the web version and the native frame dump, installs what the browser
+# tests need (Debian's emscripten and chromium, playwright-core from npm as
+# pinned in web/test), and runs the tests in headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${RING_WEB_BUILD:-build-web}
+native="$out/native"
+
+packages=(emscripten chromium cmake g++ make libgtest-dev)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+# node and npm may come from elsewhere than Debian's packages.
+if ((${#missing[@]})); then
+  echo "test-web: installing ${missing[*]}" >&2
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+echo "== building the web version" >&2
+web/build.sh
+
+echo "== building the native frame dump" >&2
+# The desktop build's own libraries and flags, without the window; the test
+# holds the browser's pictures against this build's.
+cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
+if cmake --build "$native" --target help | grep -q ring-frame-dump; then
+  cmake --build "$native" -j"$(nproc)" --target ring-frame-dump driverfile >/dev/null
+  dump=$(find "$native" -name ring-frame-dump -type f -perm -u+x | head -1)
+else
+  cmake --build "$native" -j"$(nproc)" --target ringcore wireviewer solidviewer driverfile >/dev/null
+  dump="$native/ring-frame-dump"
+  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Icore web/native/frame_dump.cpp \
+    "$native/wirering/libwireviewer.a" "$native/solidring/libsolidviewer.a" \
+    "$native/core/libringcore.a" -o "$dump"
+fi
+
+echo "== browser tests" >&2
+(cd web/test && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >&2; })
+RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
+  RING_WEB_ARTIFACTS="$out/test-artifacts" node --test web/test/
