@@ -234,13 +234,14 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
     SDL_Event e;
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
-    // Waiting wakes every 100 ms at most, so the window stays live without
-    // a busy loop.
+    // Waiting looks for events every 5 ms: the window stays live, and the
+    // core sleeps in between. Not SDL_WaitEventTimeout: when an event ends
+    // its wait, SDL sends a wake-up to the window over a second connection,
+    // and if that event closed the window, the server may get the wake-up
+    // after the window is gone and the X error ends the program with 1.
     while (wait && !m.quit && keys->empty()) {
-        if (SDL_WaitEventTimeout(&e, 100)) {
-            m.handle(e, keys);
-            while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
-        }
+        SDL_Delay(5);
+        while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;
 }
