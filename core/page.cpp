@@ -436,7 +436,7 @@ void page_text(Page* page, const Font* font, int x, int y, const char* text, uin
         if (cx >= W) break;
         if (cx + 8 <= 0) continue;
         const uint8_t* g = font->glyph[static_cast<unsigned char>(*text)];
-        const bool whole = cx >= 0 && cx + 8 <= W && y >= 0 && y + 8 <= H;
+        const bool whole = cx >= 0 && cx + 8 <= W && y >= 0 && y <= H - 8;  // y + 8 could overflow
         for (int row = 0; row < 8; ++row) {
             const long long py = static_cast<long long>(y) + row;
             if (g[row] == 0 || py < 0 || py >= H) continue;

@@ -3,6 +3,7 @@
 // coordinates that draw what the geometry gives or nothing.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -277,6 +278,9 @@ TEST(Text, IsCutAtThePageEdges) {
     pc::page_text(&cv.page, &font, 636, 346, "WWW", 1);
     pc::page_text(&cv.page, &font, -4, -4, "WWW", 1);
     pc::page_text(&cv.page, &font, -2000000000, 2000000000, "WWW", 1);
+    pc::page_text(&cv.page, &font, INT_MAX - 1, INT_MAX - 1, "WWW", 1);  // no overflow either
+    pc::page_text(&cv.page, &font, 10, INT_MAX - 1, "WWW", 1);
+    pc::page_cell(&cv.page, &font, INT_MAX - 1, INT_MAX - 1, 'W', 1, 2);
     EXPECT_GT(cv.count(1), 0);  // only the corners' partial glyphs, and no crash
     for (int y = 8; y < 340; ++y)
         for (int x = 8; x < 630; ++x) ASSERT_EQ(cv.page.px[y][x], 0);
