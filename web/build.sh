@@ -4,19 +4,10 @@
 # it is missing. Set RING_WEB_BUILD to build elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
 out=${RING_WEB_BUILD:-build-web}
 
-need=()
-command -v em++ >/dev/null || need+=(emscripten)
-command -v cmake >/dev/null || need+=(cmake)
-command -v make >/dev/null || need+=(make)
-if ((${#need[@]})); then
-  echo "build-web: installing ${need[*]}" >&2
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >&2
-fi
+install_missing build-web emscripten cmake make
 
 # Debian's emscripten finds its JavaScript tools' modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -4,26 +4,15 @@
 # pinned in web/test), and runs the tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
 out=${RING_WEB_BUILD:-build-web}
 native="$out/native"
 
 packages=(emscripten chromium cmake g++ make libgtest-dev)
+# node and npm may come from elsewhere than Debian's packages.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-# node and npm may come from elsewhere than Debian's packages.
-if ((${#missing[@]})); then
-  echo "test-web: installing ${missing[*]}" >&2
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
-fi
+install_missing test-web "${packages[@]}"
 
 echo "== building the web version" >&2
 web/build.sh
