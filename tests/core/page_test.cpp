@@ -184,18 +184,28 @@ bool inside(const double* xy, int n, double x, double y) {
 }  // namespace
 
 TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
+    // Large quadrilaterals (about half of them concave or crossed) and small
+    // ones down to slivers and points, as the shaded viewer's faces are.
     std::mt19937 rng(11);
-    std::uniform_int_distribution<int> near(-60, 700);
-    for (int i = 0; i < 400; ++i) {
+    std::uniform_int_distribution<int> near(-60, 700), centre(-10, 650), offset(-12, 12);
+    for (int i = 0; i < 1200; ++i) {
         double xy[8];
-        for (double& v : xy) v = near(rng);
+        if (i % 2 == 0) {
+            for (double& v : xy) v = near(rng);
+        } else {
+            const int cx = centre(rng), cy = centre(rng) % 360;
+            for (int k = 0; k < 4; ++k) {
+                xy[2 * k] = cx + offset(rng);
+                xy[2 * k + 1] = cy + offset(rng);
+            }
+        }
         Canvas got, want;
-        pc::page_fillpoly(&got.page, 4, xy, 3, 3);
+        pc::page_fillpoly(&got.page, 4, xy, 3, 5);
         for (int y = 0; y < pc::kPageHeight; ++y)
             for (int x = 0; x < pc::kPageWidth; ++x)
                 if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
         for (int k = 0; k < 4; ++k)
-            pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 3);
+            pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 5);
         ASSERT_TRUE(same(got.page, want.page)) << "case " << i;
     }
 }
