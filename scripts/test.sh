@@ -39,15 +39,18 @@ for target in fuzz_driver_file fuzz_prompt fuzz_draw fuzz_wirering fuzz_solidrin
   pids+=("$!:$target")
 done
 failed=0
+passed=0
 for entry in "${pids[@]}"; do
   pid=${entry%%:*}
   target=${entry#*:}
   if wait "$pid"; then
     echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "build-fuzz/$target.log" | tail -1)"
+    passed=$((passed + 1))
   else
     echo "$target: FAILED"
     tail -n 40 "build-fuzz/$target.log"
-    failed=1
+    failed=$((failed + 1))
   fi
 done
-exit "$failed"
+echo "fuzzing: $passed passed, $failed failed"
+((failed == 0))
