@@ -269,7 +269,7 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         EdgeWalk& e = edges[ne++];
         const long long den = yb - ya, dx = xb - xa;
         const long long num = (first - ya) * dx;
-        const long long q = floor_div(num, den);
+        const long long q = first == ya ? 0 : floor_div(num, den);  // on the page: no division
         e.first = first;
         e.end = end;
         e.at = {xa + q, num - q * den, den};
