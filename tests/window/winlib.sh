@@ -147,6 +147,10 @@ wl_start_xvfb() {
         sleep 0.05
     done
     export DISPLAY=":$(head -n 1 "$fdfile")"
+    # Mesa's software renderer starts a thread per core for every window;
+    # two are plenty for 640 x 350 and keep tests that run side by side
+    # from starving each other.
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
     unset WAYLAND_DISPLAY
 }
 
