@@ -157,6 +157,10 @@ int WindowHost::open_display(int refresh_hz) {
         if (driver == nullptr) return grNoDisplay;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     }
+    // Without a GPU, Mesa's software renderer starts a thread per core for
+    // a window that shows 640 x 350 pixels; two do it in time at a quarter
+    // less CPU (measured under Xvfb). A user's own setting is kept.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
 
