@@ -21,16 +21,8 @@ echo "== building the native frame dump" >&2
 # The desktop build's own libraries and flags, without the window; the test
 # holds the browser's pictures against this build's.
 cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
-if cmake --build "$native" --target help | grep -q ring-frame-dump; then
-  cmake --build "$native" -j"$(nproc)" --target ring-frame-dump driverfile >/dev/null
-  dump=$(find "$native" -name ring-frame-dump -type f -perm -u+x | head -1)
-else
-  cmake --build "$native" -j"$(nproc)" --target ringcore wireviewer solidviewer driverfile >/dev/null
-  dump="$native/ring-frame-dump"
-  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Icore web/native/frame_dump.cpp \
-    "$native/wirering/libwireviewer.a" "$native/solidring/libsolidviewer.a" \
-    "$native/core/libringcore.a" -o "$dump"
-fi
+cmake --build "$native" -j"$(nproc)" --target ring-frame-dump driverfile >/dev/null
+dump="$native/bin/ring-frame-dump"
 
 echo "== browser tests" >&2
 (cd web/test && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >&2; })
