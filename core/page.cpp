@@ -376,7 +376,8 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
     // Room for a polygon cut by four edges: each cut adds at most one vertex.
     long long xs[kMaxVertices + 4], ys[kMaxVertices + 4];
     int m = 0;
-    if (all_exact(v, 2 * n)) {
+    const bool exact = all_exact(v, 2 * n);
+    if (exact) {
         for (int i = 0; i < n; ++i) {
             xs[i] = static_cast<long long>(v[2 * i]);
             ys[i] = static_cast<long long>(v[2 * i + 1]);
@@ -410,7 +411,10 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
     if (m > 0) fill_int(page, m, xs, ys, fill);
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
-        page_line(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
+        if (exact)  // the vertices are whole numbers in range already
+            int_line(page, xs[i], ys[i], xs[j], ys[j], outline);
+        else
+            page_line(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
     }
 }
 

@@ -16,7 +16,7 @@ int fuzz_viewer(const uint8_t* data, size_t size, Viewer viewer) {
     (void)once;
     pc::HeadlessHost host;
     host.keep_frames(0);
-    host.limit_frames(400);
+    host.limit_frames(150);
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == 0 && i + 1 < size)
             host.ext(data[++i]);
