@@ -27,7 +27,6 @@ struct Device {
     uint8_t registers[64][3] = {};
     uint8_t color = 15;
     uint8_t fill_color = 15;
-    int fill_pattern = 1;
 
     int text_col = 0;  // console text cursor, in 8 x 8 cells
     int text_row = 0;

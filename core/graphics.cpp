@@ -91,7 +91,6 @@ void initgraph(int* gdriver, int* gmode, const char* path) {
     std::memcpy(d.registers, info->registers, sizeof d.registers);
     d.color = 15;
     d.fill_color = 15;
-    d.fill_pattern = 1;
     d.text_col = d.text_row = 0;
     d.keys.clear();
     d.visual_dirty = true;
@@ -156,7 +155,6 @@ void setcolor(int color) { device().color = colour_number(color); }
 
 void setfillstyle(int pattern, int color) {
     Device& d = device();
-    d.fill_pattern = pattern;
     // Only solid fills are drawn; the empty pattern fills with the background.
     d.fill_color = pattern == 0 ? 0 : colour_number(color);
 }
@@ -183,7 +181,6 @@ void outtextxy(int x, int y, const char* text) {
 }
 
 const Page& graph_page(int page) { return device().pages[page & 1]; }
-const Font& graph_font() { return device().driver.font; }
 int graph_visual_page() { return device().visual; }
 int graph_active_page() { return device().active; }
 

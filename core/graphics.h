@@ -52,7 +52,6 @@ void outtextxy(int x, int y, const char* text);
 
 // What the layer holds, for tests, presenters and benchmarks.
 const Page& graph_page(int page);
-const Font& graph_font();
 // 0x00RRGGBB of each colour number under the palette in force.
 void graph_rgb(uint32_t rgb[16]);
 int graph_visual_page();

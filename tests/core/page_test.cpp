@@ -53,26 +53,21 @@ bool same(const Page& a, const Page& b) { return std::memcmp(a.px, b.px, sizeof 
 }  // namespace
 
 TEST(Line, MatchesTheUnclippedRuleForEndsOnAndOffThePage) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> near(-900, 1500);
-    for (int i = 0; i < 3000; ++i) {
-        const int x1 = near(rng), y1 = near(rng), x2 = near(rng), y2 = near(rng);
-        Canvas got, want;
-        pc::page_line(&got.page, x1, y1, x2, y2, 9);
-        reference_line(&want.page, x1, y1, x2, y2, 9);
-        ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
-    }
-}
-
-TEST(Line, MatchesTheRuleForEndsFarOffThePage) {
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int> far(-20000, 20000);
-    for (int i = 0; i < 1000; ++i) {
-        const int x1 = far(rng), y1 = far(rng), x2 = far(rng), y2 = far(rng);
-        Canvas got, want;
-        pc::page_line(&got.page, x1, y1, x2, y2, 9);
-        reference_line(&want.page, x1, y1, x2, y2, 9);
-        ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
+    // Ends near the page, and far off it, where the walk starts late.
+    const struct {
+        unsigned seed;
+        int lo, hi, lines;
+    } ranges[] = {{7, -900, 1500, 3000}, {5, -20000, 20000, 1000}};
+    for (const auto& r : ranges) {
+        std::mt19937 rng(r.seed);
+        std::uniform_int_distribution<int> end(r.lo, r.hi);
+        for (int i = 0; i < r.lines; ++i) {
+            const int x1 = end(rng), y1 = end(rng), x2 = end(rng), y2 = end(rng);
+            Canvas got, want;
+            pc::page_line(&got.page, x1, y1, x2, y2, 9);
+            reference_line(&want.page, x1, y1, x2, y2, 9);
+            ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
+        }
     }
 }
 
