@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "font8x8.h"
+#include "font.h"
 #include "page.h"
 
 namespace {

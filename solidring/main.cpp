@@ -1,7 +1,7 @@
 // solidring: the shaded toroid viewer in a desktop window.
 #include "host.h"
 #include "viewer.h"
-#include "window_host.h"
+#include "window.h"
 
 int main() {
     pc::WindowHost host("solidring");

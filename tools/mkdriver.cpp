@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "driver_file.h"
-#include "font8x8.h"
+#include "font.h"
 #include "graphics.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Starts the wireframe viewer in a window; the build says which driver and toroid.
 #include "viewer.h"
 #include "host.h"
-#include "window_host.h"
+#include "window.h"
 
 int main() {
     pc::WindowHost host(WIRE_PROGRAM_NAME);

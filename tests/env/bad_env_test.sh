@@ -2,7 +2,7 @@
 # The three programs in bad environments: BGIPATH pointing at nothing useful,
 # no display, standard input closed or at its end, a terminal that goes away
 # during the halt prompt, and the window closed while they wait for a key.
-. "$(dirname "$0")/../window/winlib.sh"
+. "$(dirname "$0")/../hosts/winlib.sh"
 BIN=$(cd "${1:?usage: bad_env_test.sh BIN_DIR WM_DELETE}" && pwd) || exit 1
 WL_WM_DELETE=$(realpath "${2:?usage: bad_env_test.sh BIN_DIR WM_DELETE}") || exit 1
 wl_init

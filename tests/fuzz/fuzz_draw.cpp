@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "font8x8.h"
+#include "font.h"
 #include "page.h"
 
 namespace {

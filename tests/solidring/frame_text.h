@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "font8x8.h"
+#include "font.h"
 #include "headless.h"
 
 namespace solidtest {

@@ -2,7 +2,7 @@
 # solidring in a real window: the help page at start-up in the default
 # colours, a key to leave it, the toroid turning in the ramp's colours, the
 # angle prompt, Print Screen, and q with status 0.
-. "$(dirname "$0")/../window/winlib.sh"
+. "$(dirname "$0")/../hosts/winlib.sh"
 BIN=${1:?usage: window_solidring.sh BIN_DIR}
 wl_init
 wl_start_xvfb

@@ -1,7 +1,7 @@
 #!/bin/bash
 # solidring without its driver file: both messages on standard output, no
 # window and no help page, one key read, exit status 1.
-. "$(dirname "$0")/../window/winlib.sh"
+. "$(dirname "$0")/../hosts/winlib.sh"
 BIN=${1:?usage: window_solidring_error.sh BIN_DIR}
 wl_init
 wl_start_xvfb

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "font8x8.h"
+#include "font.h"
 #include "graphics_fixture.h"
 #include "panel.h"
 

@@ -1,7 +1,7 @@
 # wirelib.sh: what the wireframe viewer's window tests share, on top of
-# tests/window/winlib.sh: colours of the page and waiting for them.
+# tests/hosts/winlib.sh: colours of the page and waiting for them.
 
-. "$(dirname "${BASH_SOURCE[0]}")/../window/winlib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../hosts/winlib.sh"
 
 # Colour numbers as the window shows them under the viewer's palette.
 C_GREEN=287928      # 2, the first eye (reprogrammed)

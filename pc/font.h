@@ -1,4 +1,4 @@
-// The project's own 8 x 8 font, drawn as text in font8x8.cpp. The build
+// The project's own 8 x 8 font, drawn as text in font.cpp. The build
 // writes it into the driver file; tests use it to read text back.
 #pragma once
 

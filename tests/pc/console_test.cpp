@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "font8x8.h"
+#include "font.h"
 #include "layer_fixture.h"
 
 namespace {

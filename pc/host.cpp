@@ -2,7 +2,6 @@
 #include "host.h"
 
 #include "device.h"
-#include "terminal.h"
 
 namespace pc {
 
@@ -20,12 +19,12 @@ int run_program(Host* host, int (*body)(void*), void* ctx) {
         status = e.status;
     } catch (...) {
         closegraph();
-        terminal_restore();
+        host->text_restore();
         d.host = nullptr;
         throw;
     }
     closegraph();
-    terminal_restore();
+    host->text_restore();
     d.host = nullptr;
     return status;
 }

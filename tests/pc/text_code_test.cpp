@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "font8x8.h"
+#include "font.h"
 #include "keys.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SDL events as xdotool and a real keyboard deliver them, turned into PC key codes.
-#include "sdl_keys.h"
+#include "window_keys.h"
 
 #include <gtest/gtest.h>
 

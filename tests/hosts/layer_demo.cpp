@@ -8,7 +8,7 @@
 #include "console.h"
 #include "graphics.h"
 #include "png_file.h"
-#include "window_host.h"
+#include "window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "console.h"
 #include "graphics.h"
-#include "window_host.h"
+#include "window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "driver_file.h"
-#include "font8x8.h"
+#include "font.h"
 #include "graphics.h"
 
 namespace fs = std::filesystem;

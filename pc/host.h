@@ -34,6 +34,8 @@ class Host {
     virtual int text_getch() = 0;
     // One byte of a typed line (echo and editing are the terminal's); -1 at end.
     virtual int text_getc() = 0;
+    // Puts text mode back as the program found it; called on every way out.
+    virtual void text_restore() {}
 };
 
 // Runs a program's body on this host and returns its exit status: what the

@@ -16,7 +16,7 @@
 #   wl_close_window                 closes WL_WIN as a window manager's close button does
 #                                   (WM_DELETE_WINDOW; xdotool windowclose destroys the
 #                                   window instead), through the wm_delete helper built in
-#                                   <build>/tests/window, whose path is in $WL_WM_DELETE
+#                                   <build>/tests/hosts, whose path is in $WL_WM_DELETE
 #   wl_shot FILE                    a screenshot of WL_WIN's client area
 #   wl_page SHOT OUT                the 640 x 350 page back from a screenshot: the
 #                                   letterbox cropped, then sampled (nearest) to 640 x 350

@@ -21,6 +21,7 @@ class WindowHost : public Host {
     void text_write(const char* s, size_t n) override;
     int text_getch() override;
     int text_getc() override;
+    void text_restore() override;
 
   private:
     struct Impl;

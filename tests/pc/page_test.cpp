@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "font8x8.h"
+#include "font.h"
 #include "page.h"
 
 using pc::Page;

@@ -1,5 +1,5 @@
 // SDL key and text events turned into PC key codes through the shared table.
-#include "sdl_keys.h"
+#include "window_keys.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The desktop host: the visual page in an SDL2 window with the look of a 4:3
 // monitor, paced by a clock at the emulated refresh, keys through SdlKeys.
-#include "window_host.h"
+#include "window.h"
 
 #include "pixels.h"
 
@@ -15,7 +15,7 @@
 
 #include "graphics.h"
 #include "png_file.h"
-#include "sdl_keys.h"
+#include "window_keys.h"
 #include "terminal.h"
 
 namespace pc {
@@ -260,6 +260,10 @@ int WindowHost::text_getch() {
 
 int WindowHost::text_getc() {
     return terminal_getc();
+}
+
+void WindowHost::text_restore() {
+    terminal_restore();
 }
 
 }  // namespace pc
