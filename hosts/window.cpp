@@ -44,6 +44,7 @@ SDL_Rect picture_rect(int w, int h) {
 
 struct WindowHost::Impl {
     std::string name;
+    WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -130,8 +131,10 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
     }
 }
 
-WindowHost::WindowHost(const char* program_name) : impl_(std::make_unique<Impl>()) {
+WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
+    : impl_(std::make_unique<Impl>()) {
     impl_->name = program_name;
+    impl_->options = options;
 }
 
 WindowHost::~WindowHost() {
@@ -190,6 +193,7 @@ int WindowHost::open_display(int refresh_hz) {
 
     m.quit = false;
     m.shown = nullptr;
+    if (m.options.refresh_hz >= 0) refresh_hz = m.options.refresh_hz;
     m.period = refresh_hz > 0 ? std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(1.0 / refresh_hz))
                               : Clock::duration::zero();

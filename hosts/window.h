@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "host.h"
+#include "options.h"
 
 namespace pc {
 
 class WindowHost : public Host {
   public:
-    explicit WindowHost(const char* program_name);
+    explicit WindowHost(const char* program_name, const WindowOptions& options = {});
     ~WindowHost() override;
 
     int open_display(int refresh_hz) override;
