@@ -1,5 +1,7 @@
 // The page: picks a viewer from the address's #name, runs its module on the
-// canvas, shows its key list, and says when it has ended.
+// canvas, shows its key list and its on-screen keys, and says when it has
+// ended; full screen, pictures and recordings as the window has them.
+import { encodePng } from './png.js';
 
 const common = [
   ['1, 2, e', 'The cursor and page keys move axis point 1, axis point 2, or the eye'],
@@ -23,11 +25,61 @@ const wireKeys = [
   ['r', 'Reset the toroid to its start'],
   ...ask,
 ];
+// The on-screen pads, row by row on a grid of 8 columns: [label, key, code,
+// what it does, modifier bits (1 Shift) where a keyboard needs them, columns
+// it spans]. key and code are KeyboardEvent's, so that a pad key takes the
+// keyboard's way into the program.
+const moveRows = [
+  [['P1', '1', 'Digit1', 'The cursor and page keys move axis point 1'],
+    ['P2', '2', 'Digit2', 'They move axis point 2'],
+    ['Eye', 'e', 'KeyE', 'They move the eye'],
+    ['PgUp', 'PageUp', 'PageUp', 'Move it in Z, nearer'],
+    ['\u2191', 'ArrowUp', 'ArrowUp', 'Move it up'],
+    ['PgDn', 'PageDown', 'PageDown', 'Move it in Z, farther'],
+    ['<', '<', 'Comma', 'Projection plane nearer', 1],
+    ['>', '>', 'Period', 'Projection plane farther', 1]],
+];
+const helpKeys = [
+  ['Help', 'h', 'KeyH', 'The viewer\'s help page'],
+  ['Reset', 'r', 'KeyR', 'The toroid back to its start'],
+  ['Panel', 'i', 'KeyI', 'Info panel on, off'],
+  ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Move it left'],
+  ['\u2193', 'ArrowDown', 'ArrowDown', 'Move it down'],
+  ['\u2192', 'ArrowRight', 'ArrowRight', 'Move it right'],
+];
+const askKeys = [
+  ['Angle', 'a', 'KeyA', 'Type a new angle, then Enter'],
+  ['Step', ' ', 'Space', 'Type a new step, then Enter'],
+  ['Quit', 'q', 'KeyQ', 'End the viewer'],
+];
+const numberRows = [
+  [...'12345678'].map((d) => [d, d, `Digit${d}`, `${d}`]),
+  [['9', '9', 'Digit9', '9'], ['0', '0', 'Digit0', '0'], ['.', '.', 'Period', 'Decimal point'],
+    ['-', '-', 'Minus', 'Minus'], ['\u232b', 'Backspace', 'Backspace', 'Backspace', 0, 2],
+    ['Enter', 'Enter', 'Enter', 'Enter', 0, 2]],
+];
+const wirePad = [
+  ...moveRows,
+  [...helpKeys, ['z', 'z', 'KeyZ', 'Zoom out'], ['Z', 'Z', 'KeyZ', 'Zoom in', 1]],
+  [['3D', '+', 'Equal', '3D red/green stereo pair, or normal projection', 1],
+    ['d', 'd', 'KeyD', 'Eye distance of the stereo pair smaller'],
+    ['D', 'D', 'KeyD', 'Eye distance of the stereo pair larger', 1],
+    ['#', '#', 'Digit3', 'Coordinate crosses on, off', 1], ...askKeys],
+  ...numberRows,
+];
+const solidPad = [
+  ...moveRows,
+  [...helpKeys, ['-', '-', 'Minus', 'Zoom out'], ['+', '+', 'Equal', 'Zoom in', 1]],
+  [['Axis', 'x', 'KeyX', 'Axis on, off'], ...askKeys],
+  ...numberRows,
+];
+
 const viewers = {
-  wirering: { title: 'wirering', keys: wireKeys },
-  'wirering-b': { title: 'wirering-b', keys: wireKeys },
+  wirering: { title: 'wirering', keys: wireKeys, pad: wirePad },
+  'wirering-b': { title: 'wirering-b', keys: wireKeys, pad: wirePad },
   solidring: {
     title: 'solidring',
+    pad: solidPad,
     keys: [
       ['(start)', 'The help page comes first: any key starts the toroid'],
       ...common,
@@ -41,7 +93,8 @@ const viewers = {
 };
 
 const $ = (id) => document.getElementById(id);
-const canvas = $('canvas');
+const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
+const view = $('view'); // what the page shows of it, scaled
 const con = $('console');
 let current = null; // { name, module, done }
 
@@ -55,25 +108,424 @@ function say(text) {
   $('status').textContent = text;
 }
 
-function showKeys(name) {
-  const v = viewers[name] || viewers.wirering;
-  $('keys-title').textContent = viewers[name] ? v.title : 'wirering and wirering-b';
-  const table = $('keys-table');
-  table.replaceChildren();
-  for (const [key, what] of v.keys) {
-    const row = table.insertRow();
-    row.insertCell().textContent = key;
-    row.insertCell().textContent = what;
+const ring = () => (current && current.module ? current.module.ring : null);
+const inGraphics = () => document.body.dataset.mode === 'graphics' && ring() !== null;
+
+// ---- The picture: the window's sharp filter. The page is drawn at the
+// largest whole factors that fit without smoothing, then blended to the
+// final size, so that every pixel of the page is equally wide and only its
+// edges are soft.
+
+const middle = document.createElement('canvas');
+const middleCtx = middle.getContext('2d', { alpha: false });
+
+function drawSharp(target, ctx) {
+  const w = target.width;
+  const h = target.height;
+  if (w === 0 || h === 0) return;
+  const kx = Math.max(1, Math.floor(w / 640));
+  const ky = Math.max(1, Math.floor(h / 350));
+  if (middle.width !== 640 * kx || middle.height !== 350 * ky) {
+    middle.width = 640 * kx;
+    middle.height = 350 * ky;
   }
+  middleCtx.imageSmoothingEnabled = false;
+  middleCtx.drawImage(canvas, 0, 0, middle.width, middle.height);
+  ctx.imageSmoothingEnabled = true;
+  // Bilinear when enlarging; made smaller, the page's thin lines need the
+  // averaging of the better filter.
+  ctx.imageSmoothingQuality = w < middle.width || h < middle.height ? 'medium' : 'low';
+  ctx.drawImage(middle, 0, 0, w, h);
+}
+
+const viewCtx = view.getContext('2d', { alpha: false });
+let presentQueued = false;
+function present() {
+  presentQueued = false;
+  drawSharp(view, viewCtx);
+  if (recording) drawSharp(recording.canvas, recording.ctx);
+}
+function queuePresent() {
+  if (presentQueued) return;
+  presentQueued = true;
+  requestAnimationFrame(present);
+}
+
+// The view's pixels are the screen's own, whatever the zoom.
+new ResizeObserver((entries) => {
+  const e = entries[0];
+  const box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+  const w = box ? box.inlineSize : Math.round(e.contentRect.width * devicePixelRatio);
+  const h = box ? box.blockSize : Math.round(e.contentRect.height * devicePixelRatio);
+  if (w !== view.width || h !== view.height) {
+    view.width = w;
+    view.height = h;
+    present();
+  }
+}).observe(view);
+
+// ---- Layout: the screen as large as the room allows, with the pad and the
+// key list beside it when that leaves it larger (or nearly), else below it.
+
+const main = document.querySelector('main');
+const side = $('side');
+function layout() {
+  const frame = $('frame');
+  const cs = getComputedStyle(main);
+  const W = main.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+  const H = main.clientHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
+  const gap = parseFloat(cs.columnGap) || 0;
+  const open = !$('pad').hidden || !$('keys').hidden;
+  let w = Math.min(W, (H * 4) / 3);
+  if (open) {
+    main.dataset.layout = 'beside';
+    const beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
+    main.dataset.layout = 'below';
+    const padHeight = $('pad').hidden ? 0 : $('pad').offsetHeight;
+    const below = Math.min(W, ((H - padHeight - gap) * 4) / 3);
+    if (beside >= below * 0.8) {
+      main.dataset.layout = 'beside';
+      w = beside;
+    } else {
+      w = Math.max(below, Math.min(W, 160)); // a pad too tall for the room scrolls
+    }
+  } else {
+    delete main.dataset.layout;
+  }
+  w = Math.floor(Math.max(w, 0));
+  frame.style.setProperty('--w', `${w}px`);
+  frame.style.setProperty('--h', `${Math.round((w * 3) / 4)}px`);
+}
+new ResizeObserver(layout).observe(main);
+
+function toggleAside(id, button, open = $(id).hidden) {
+  $(id).hidden = !open;
+  button.setAttribute('aria-expanded', String(open));
+  document.body.classList.toggle(`${id}-open`, open);
+  layout();
 }
 
 $('keys-button').addEventListener('click', (e) => {
-  const aside = $('keys');
-  aside.hidden = !aside.hidden;
-  document.body.classList.toggle('keys-open', !aside.hidden);
-  e.currentTarget.setAttribute('aria-expanded', String(!aside.hidden));
+  toggleAside('keys', e.currentTarget);
   e.currentTarget.blur(); // Space and Enter belong to the viewer
 });
+$('pad-button').addEventListener('click', (e) => {
+  toggleAside('pad', e.currentTarget);
+  e.currentTarget.blur();
+});
+
+// ---- Full screen: the screen alone at 4:3, letterboxed. Where the browser
+// has no full screen for an element (iPhones), the page makes the screen
+// cover the window instead.
+
+const screenBox = $('screen');
+const isFull = () => document.fullscreenElement === screenBox || document.body.classList.contains('full');
+async function toggleFull() {
+  try {
+    if (document.fullscreenElement) await document.exitFullscreen();
+    else if (document.body.classList.contains('full')) document.body.classList.remove('full');
+    else if (screenBox.requestFullscreen) await screenBox.requestFullscreen({ navigationUI: 'hide' });
+    else document.body.classList.add('full');
+  } catch (e) {
+    say(`Full screen was refused: ${e.message}`);
+  }
+  fullChanged();
+}
+function fullChanged() {
+  const full = isFull();
+  $('full-button').textContent = full ? 'Leave full screen' : 'Full screen';
+  document.body.dataset.full = String(full);
+  layout();
+}
+document.addEventListener('fullscreenchange', fullChanged);
+$('full-button').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  toggleFull();
+});
+// The way out of the pseudo full screen, which has no Escape of its own.
+screenBox.addEventListener('dblclick', () => {
+  if (document.body.classList.contains('full')) toggleFull();
+});
+
+// ---- Pictures and recordings, named as the window names them. The browser
+// cannot see the downloads folder, so the page counts for itself, per viewer,
+// across visits.
+
+function nextName(name, ext) {
+  const slot = `ring-${ext}-${name}`;
+  let n = 1;
+  try {
+    n = (Number(localStorage.getItem(slot)) || 0) + 1;
+    localStorage.setItem(slot, String(n));
+  } catch {
+    n = (nextName.counts[slot] = (nextName.counts[slot] || 0) + 1);
+  }
+  return `${name}-${String(((n - 1) % 9999) + 1).padStart(4, '0')}.${ext}`;
+}
+nextName.counts = {};
+
+function download(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}
+
+function screenshot() {
+  const r = ring();
+  const picture = r && inGraphics() ? r.picture() : null;
+  if (!picture) {
+    say('There is no picture to save yet.');
+    return;
+  }
+  const name = nextName(current.name, 'png');
+  download(new Blob([encodePng(picture.indices, picture.palette)], { type: 'image/png' }), name);
+  say(`Saved ${name}.`);
+}
+$('shot-button').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  screenshot();
+});
+
+// A recording is what the browser's MediaRecorder makes of the page at 4:3,
+// each shown page a frame at the time it was shown: WebM, which the browser
+// itself plays at the speed it was recorded.
+let recording = null; // { recorder, canvas, ctx, chunks, name, started }
+
+function recordingType() {
+  for (const t of ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm', 'video/mp4'])
+    if (window.MediaRecorder && MediaRecorder.isTypeSupported(t)) return t;
+  return null;
+}
+
+function startRecording() {
+  const type = recordingType();
+  if (!type || !inGraphics()) {
+    say(type ? 'There is nothing to record yet.' : 'This browser cannot record the canvas.');
+    return;
+  }
+  const c = document.createElement('canvas');
+  c.width = 960;
+  c.height = 720;
+  const ctx = c.getContext('2d', { alpha: false });
+  const stream = c.captureStream();
+  const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
+  const ext = type.startsWith('video/mp4') ? 'mp4' : 'webm';
+  const rec = { recorder, canvas: c, ctx, chunks: [], name: nextName(current.name, ext), started: 0 };
+  recorder.ondataavailable = (e) => e.data.size && rec.chunks.push(e.data);
+  recorder.onstop = async () => {
+    const ms = performance.now() - rec.started;
+    let blob = new Blob(rec.chunks, { type: type.split(';')[0] });
+    if (ext === 'webm') blob = await withDuration(blob, ms);
+    download(blob, rec.name);
+    say(`Saved ${rec.name} (${(ms / 1000).toFixed(1)} s).`);
+    window.ringPage.lastRecording = { name: rec.name, ms };
+  };
+  recording = rec;
+  drawSharp(c, ctx);
+  recorder.start(1000);
+  rec.started = performance.now();
+  $('rec-button').textContent = 'Stop recording';
+  document.body.classList.add('recording');
+  say(`Recording ${rec.name}: Ctrl+Alt+F5 or the button stops it.`);
+}
+
+function stopRecording() {
+  if (!recording) return;
+  const rec = recording;
+  recording = null;
+  rec.recorder.stop();
+  for (const t of rec.recorder.stream.getTracks()) t.stop();
+  $('rec-button').textContent = 'Record';
+  document.body.classList.remove('recording');
+}
+const toggleRecording = () => (recording ? stopRecording() : startRecording());
+$('rec-button').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  toggleRecording();
+});
+
+// MediaRecorder's WebM says nothing of its length, so players cannot seek
+// in it; the Segment's Info gets a Duration (EBML float, milliseconds at the
+// default timecode scale) put in. A file not laid out as expected is kept as it is.
+async function withDuration(blob, ms) {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  const fixed = webmWithDuration(bytes, ms);
+  return fixed ? new Blob([fixed], { type: blob.type }) : blob;
+}
+
+function webmWithDuration(b, ms) {
+  // An element's ID and size at i: [id, size, header length] or null.
+  const vint = (i) => {
+    const first = b[i];
+    let len = 1;
+    while (len <= 8 && !(first & (0x80 >> (len - 1)))) ++len;
+    if (len > 8) return null;
+    let v = first & (0xff >> len);
+    let all = v === (0xff >> len);
+    for (let k = 1; k < len; ++k) {
+      v = v * 256 + b[i + k];
+      all = all && b[i + k] === 0xff;
+    }
+    return { v, len, unknown: all };
+  };
+  const head = (i) => {
+    const idFirst = b[i];
+    let idLen = 1;
+    while (idLen <= 4 && !(idFirst & (0x80 >> (idLen - 1)))) ++idLen;
+    if (idLen > 4) return null;
+    let id = 0;
+    for (let k = 0; k < idLen; ++k) id = id * 256 + b[i + k];
+    const size = vint(i + idLen);
+    return size && { id, size: size.v, unknown: size.unknown, len: idLen + size.len };
+  };
+  const ebml = head(0);
+  if (!ebml || ebml.id !== 0x1a45dfa3) return null;
+  let i = ebml.len + ebml.size;
+  const seg = head(i);
+  if (!seg || seg.id !== 0x18538067 || !seg.unknown) return null; // a known size would change too
+  i += seg.len;
+  const end = Math.min(b.length, i + 4096);
+  while (i < end) {
+    const el = head(i);
+    if (!el || el.unknown) return null;
+    if (el.id === 0x1549a966) {
+      // Info: look for a Duration already there.
+      for (let j = i + el.len; j < i + el.len + el.size;) {
+        const c = head(j);
+        if (!c) return null;
+        if (c.id === 0x4489) return null;
+        j += c.len + c.size;
+      }
+      const dur = new Uint8Array(11);
+      dur.set([0x44, 0x89, 0x88]);
+      new DataView(dur.buffer).setFloat64(3, ms);
+      const size = el.size + dur.length;
+      if (size >= 2 ** 56 - 1) return null;
+      const sizeBytes = new Uint8Array(8); // the Info's new size as an 8-byte vint
+      let v = size;
+      for (let k = 7; k >= 1; --k) {
+        sizeBytes[k] = v % 256;
+        v = Math.floor(v / 256);
+      }
+      sizeBytes[0] = 0x01;
+      const idLen = 4; // Info's ID
+      const out = new Uint8Array(b.length + dur.length + 8 - (el.len - idLen));
+      let o = 0;
+      out.set(b.subarray(0, i + idLen), o);
+      o += i + idLen;
+      out.set(sizeBytes, o);
+      o += 8;
+      out.set(b.subarray(i + el.len, i + el.len + el.size), o);
+      o += el.size;
+      out.set(dur, o);
+      o += dur.length;
+      out.set(b.subarray(i + el.len + el.size), o);
+      return out;
+    }
+    i += el.len + el.size;
+  }
+  return null;
+}
+
+// ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
+// Ctrl+F5, Print Screen (where the system lets the page see it; some give
+// only its release) and Ctrl+Alt+F5. Pause is the viewer host's own.
+
+window.addEventListener('keydown', (e) => {
+  const only = (alt) => e.altKey === alt && !e.metaKey && !e.shiftKey;
+  let act = null;
+  if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) act = toggleFull;
+  else if (e.key === 'F5' && e.ctrlKey && only(false) && inGraphics()) act = screenshot;
+  else if (e.key === 'F5' && e.ctrlKey && only(true) && (inGraphics() || recording)) act = toggleRecording;
+  else if (e.key === 'PrintScreen' && inGraphics()) act = () => {}; // saved on its release
+  if (!act) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  if (!e.repeat) act();
+}, true);
+window.addEventListener('keyup', (e) => {
+  if (e.key !== 'PrintScreen' || !inGraphics()) return;
+  e.preventDefault();
+  screenshot();
+}, true);
+
+// ---- The on-screen pad: each key goes the keyboard's way into the program;
+// held, it repeats as a keyboard does, after 500 ms, 30 times a second.
+
+const REPEAT_DELAY_MS = 500;
+const REPEAT_EVERY_MS = 1000 / 30;
+
+function buildPad(name) {
+  const pad = $('pad');
+  pad.replaceChildren();
+  const rows = (viewers[name] || viewers.wirering).pad;
+  for (const row of rows) {
+    row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'padkey';
+      b.dataset.key = key;
+      b.dataset.code = code;
+      b.dataset.mods = String(mods);
+      b.title = what;
+      b.setAttribute('aria-label', what);
+      b.tabIndex = -1; // the keyboard stays the viewer's
+      b.textContent = label;
+      const hint = key === ' ' ? 'Space' : key;
+      if (hint !== label && hint.length === 1) {
+        const small = document.createElement('small');
+        small.textContent = hint;
+        b.append(small);
+      }
+      b.style.gridColumn = `${i === 0 ? 1 : 'auto'} / span ${span}`;
+      pad.append(b);
+    });
+  }
+}
+
+function padSend(b) {
+  const r = ring();
+  if (!r) return false;
+  r.key(b.dataset.key, b.dataset.code, Number(b.dataset.mods));
+  return true;
+}
+
+let held = null; // { button, pointer, timer }
+function releasePad() {
+  if (!held) return;
+  clearTimeout(held.timer);
+  clearInterval(held.timer);
+  held.button.classList.remove('down');
+  held = null;
+}
+$('pad').addEventListener('pointerdown', (e) => {
+  const b = e.target.closest('.padkey');
+  if (!b) return;
+  e.preventDefault(); // no focus, no text selection, no mouse events after
+  releasePad();
+  b.setPointerCapture(e.pointerId);
+  b.classList.add('down');
+  padSend(b);
+  held = { button: b, pointer: e.pointerId, timer: 0 };
+  const h = held;
+  h.timer = setTimeout(() => {
+    if (held !== h) return;
+    h.timer = setInterval(() => {
+      if (held !== h || !padSend(b)) releasePad();
+    }, REPEAT_EVERY_MS);
+  }, REPEAT_DELAY_MS);
+});
+for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
+  $('pad').addEventListener(type, (e) => {
+    if (held && held.pointer === e.pointerId) releasePad();
+  });
+$('pad').addEventListener('contextmenu', (e) => e.preventDefault());
+
+// ---- Viewers: start, end, restart.
 
 async function driverFile() {
   // Served beside the programs; a missing one is the program's to report.
@@ -84,9 +536,25 @@ async function driverFile() {
 async function stopCurrent() {
   if (!current) return;
   const v = current;
+  stopRecording();
+  releasePad();
   current = null;
   if (v.module) v.module.ring.stop();
   await v.done;
+}
+
+function showKeys(name) {
+  const v = viewers[name] || viewers.wirering;
+  $('keys-title').textContent = viewers[name] ? v.title : 'wirering and wirering-b';
+  const table = $('keys-table');
+  table.replaceChildren();
+  for (const [key, what] of v.keys) {
+    const row = table.insertRow();
+    row.insertCell().textContent = key;
+    row.insertCell().textContent = what;
+  }
+  buildPad(name);
+  layout();
 }
 
 async function start(name) {
@@ -107,7 +575,10 @@ async function start(name) {
   const end = (text, state, status) => {
     finished();
     if (current !== v) return; // replaced by another viewer
+    stopRecording();
+    releasePad();
     delete document.body.dataset.mode;
+    delete document.body.dataset.paused;
     $('ended-text').textContent = text;
     $('ended').hidden = false;
     setState(state, { status });
@@ -121,6 +592,12 @@ async function start(name) {
       ringDriverFile: drv,
       ringOnOpen: () => (document.body.dataset.mode = 'graphics'),
       ringOnClose: () => delete document.body.dataset.mode,
+      ringOnShow: queuePresent,
+      ringOnPause: (on) => {
+        if (on) document.body.dataset.paused = 'true';
+        else delete document.body.dataset.paused;
+        say(on ? `${name} is paused: any key goes on.` : `${name} is running.`);
+      },
       ringOnEnd: (status) =>
         end(status === 0 ? `${name} has ended.` : `${name} has ended with exit status ${status}.`, 'ended', status),
       onAbort: (what) => end(`${name} stopped on an error: ${what}`, 'failed'),
@@ -172,10 +649,16 @@ document.addEventListener('click', (e) => {
   if (e.target instanceof HTMLAnchorElement) e.target.blur();
 });
 
+// The pad shows itself where there is a touch screen and no fine pointer.
+if (matchMedia('(pointer: coarse)').matches || (navigator.maxTouchPoints > 0 && !matchMedia('(pointer: fine)').matches))
+  toggleAside('pad', $('pad-button'), true);
+
 // For tests and the curious: the running viewer's counters.
 window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
+  recording: () => recording !== null,
+  lastRecording: null,
 };
 
 route();

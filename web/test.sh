@@ -21,10 +21,10 @@ echo "== building the native frame dump" >&2
 # The desktop build's own libraries and flags, without the window; the test
 # holds the browser's pictures against this build's.
 cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
-cmake --build "$native" -j"$(nproc)" --target ring-frame-dump driverfile >/dev/null
+cmake --build "$native" -j"${RING_JOBS:-$(nproc)}" --target ring-frame-dump driverfile >/dev/null
 dump="$native/bin/ring-frame-dump"
 
 echo "== browser tests" >&2
-(cd web/test && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >&2; })
+(cd web/test && { [ -d node_modules/playwright-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
 RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
   RING_WEB_ARTIFACTS="$out/test-artifacts" node --test web/test/
