@@ -132,9 +132,9 @@ function drawSharp(target, ctx) {
   middleCtx.imageSmoothingEnabled = false;
   middleCtx.drawImage(canvas, 0, 0, middle.width, middle.height);
   ctx.imageSmoothingEnabled = true;
-  // Bilinear when enlarging; made smaller, the page's thin lines need the
-  // averaging of the better filter.
-  ctx.imageSmoothingQuality = w < middle.width || h < middle.height ? 'medium' : 'low';
+  // Chromium's 'medium' is bilinear when enlarging (its 'low' is coarser) and
+  // averages when making smaller, which the page's thin lines need.
+  ctx.imageSmoothingQuality = 'medium';
   ctx.drawImage(middle, 0, 0, w, h);
 }
 
@@ -175,7 +175,9 @@ function layout() {
   const W = main.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
   const H = main.clientHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
   const gap = parseFloat(cs.columnGap) || 0;
-  const open = !$('pad').hidden || !$('keys').hidden;
+  const full = isFull();
+  // In full screen only the pad stays beside the screen.
+  const open = !$('pad').hidden || (!full && !$('keys').hidden);
   let w = Math.min(W, (H * 4) / 3);
   if (open) {
     main.dataset.layout = 'beside';
@@ -214,17 +216,19 @@ $('pad-button').addEventListener('click', (e) => {
   e.currentTarget.blur();
 });
 
-// ---- Full screen: the screen alone at 4:3, letterboxed. Where the browser
-// has no full screen for an element (iPhones), the page makes the screen
-// cover the window instead.
+// ---- Full screen: the whole page goes full screen, showing the screen
+// alone at 4:3, letterboxed, or with the pad when it is open (touch screens
+// have no Alt+Enter: the pad has a key to leave, and so has a double tap on
+// the screen). Where the browser has no full screen for a page (iPhones), the
+// page covers the window instead.
 
-const screenBox = $('screen');
-const isFull = () => document.fullscreenElement === screenBox || document.body.classList.contains('full');
+const fullTarget = document.documentElement;
+const isFull = () => document.fullscreenElement === fullTarget || document.body.classList.contains('full');
 async function toggleFull() {
   try {
     if (document.fullscreenElement) await document.exitFullscreen();
     else if (document.body.classList.contains('full')) document.body.classList.remove('full');
-    else if (screenBox.requestFullscreen) await screenBox.requestFullscreen({ navigationUI: 'hide' });
+    else if (fullTarget.requestFullscreen) await fullTarget.requestFullscreen({ navigationUI: 'hide' });
     else document.body.classList.add('full');
   } catch (e) {
     say(`Full screen was refused: ${e.message}`);
@@ -238,13 +242,13 @@ function fullChanged() {
   layout();
 }
 document.addEventListener('fullscreenchange', fullChanged);
-$('full-button').addEventListener('click', (e) => {
-  e.currentTarget.blur();
-  toggleFull();
-});
-// The way out of the pseudo full screen, which has no Escape of its own.
-screenBox.addEventListener('dblclick', () => {
-  if (document.body.classList.contains('full')) toggleFull();
+for (const id of ['full-button', 'full-leave'])
+  $(id).addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    toggleFull();
+  });
+$('screen').addEventListener('dblclick', () => {
+  if (isFull()) toggleFull();
 });
 
 // ---- Pictures and recordings, named as the window names them. The browser

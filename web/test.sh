@@ -27,4 +27,4 @@ dump="$native/bin/ring-frame-dump"
 echo "== browser tests" >&2
 (cd web/test && { [ -d node_modules/playwright-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
 RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
-  RING_WEB_ARTIFACTS="$out/test-artifacts" node --test web/test/
+  RING_WEB_ARTIFACTS="$out/test-artifacts" node --test --test-concurrency=1 web/test/*.test.mjs
