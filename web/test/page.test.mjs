@@ -187,8 +187,9 @@ test('Pause holds the viewer until another key, which it does not get', async ()
 
 const phone = { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 };
 
-async function padKeys(page) {
-  return page.$$eval('#pad .padkey', (keys) => keys.map((k) => ({ key: k.dataset.key, label: k.textContent })));
+// The pad's keys by their labels, in order.
+async function padLabels(page) {
+  return page.$$eval('#pad .padkey', (keys) => keys.map((k) => k.firstChild.textContent));
 }
 
 // Taps the pad's key (the first with that KeyboardEvent key, or the nth of
@@ -203,8 +204,19 @@ async function tap(page, key) {
   await page.waitForFunction((m) => window.ringPage.stats().taken.length > m, n);
 }
 
-// Playwright's name of a key that KeyboardEvent.key names.
-const keyboardName = (key) => (key === ' ' ? 'Space' : key);
+// What each pad key stands for on a keyboard (Playwright's key names), from
+// the viewers' key lists: every key the pad has must be here, and the two
+// must give the program the same codes.
+const common = {
+  P1: '1', P2: '2', Eye: 'e', PgUp: 'PageUp', '\u2191': 'ArrowUp', PgDn: 'PageDown', '<': '<', '>': '>',
+  Help: 'h', Reset: 'r', Panel: 'i', '\u2190': 'ArrowLeft', '\u2193': 'ArrowDown', '\u2192': 'ArrowRight',
+  Angle: 'a', Step: 'Space', Quit: 'q',
+  ...Object.fromEntries([...'0123456789.-'].map((c) => [c, c])), '\u232b': 'Backspace', Enter: 'Enter',
+};
+const keyboardOf = {
+  wirering: { ...common, z: 'z', Z: 'Z', '3D': '+', d: 'd', D: 'D', '#': '#' },
+  solidring: { ...common, '-': '-', '+': '+', Axis: 'x' },
+};
 
 describe('each pad key gives its keyboard key\'s codes, and the pad shows itself on a touch screen', () => {
   for (const name of ['wirering', 'solidring']) {
@@ -212,24 +224,27 @@ describe('each pad key gives its keyboard key\'s codes, and the pad shows itself
       const context = await b.newContext(phone);
       const page = await openViewer(context, b.base, name);
       assert.equal(await page.locator('#pad').isVisible(), true, 'no pad on a touch screen');
-      if (name === 'solidring') await tap(page, 'h'); // its help page at the start wants a key
+      const labels = await padLabels(page);
+      assert.deepEqual([...new Set(labels)].sort(), Object.keys(keyboardOf[name]).sort(), 'the pad\'s keys');
+      if (name === 'solidring') await tap(page, labels.indexOf('Help')); // its help page at the start wants a key
       const start = (await settled(page)).taken.length;
-      const keys = (await padKeys(page)).map((k, index) => ({ ...k, index })).filter((k) => k.key !== 'q');
+      const keys = labels.map((label, index) => ({ label, index })).filter((k) => k.label !== 'Quit');
       // By the keyboard, then the same keys on the pad; each key waits until
       // the program took the one before.
-      for (const { key } of keys) {
+      for (const { label } of keys) {
         const n = await page.evaluate(() => window.ringPage.stats().taken.length);
-        await page.keyboard.press(keyboardName(key));
+        await page.keyboard.press(keyboardOf[name][label]);
         await page.waitForFunction((m) => window.ringPage.stats().taken.length > m, n);
       }
-      for (const i of keys.keys()) await tap(page, keys[i].index);
+      for (const { index } of keys) await tap(page, index);
       const codes = takenCodes(await settled(page)).slice(start);
       assert.equal(codes.length, 2 * keys.length);
       const byKey = keys.map((k, i) => [k.label, codes[i], codes[keys.length + i]]);
       assert.deepEqual(byKey.filter(([, kb, pad]) => kb !== pad), [], 'pad keys whose codes differ from the keyboard\'s');
       // Quit on the pad ends the viewer.
-      await page.locator('#pad .padkey[data-key="q"]').tap();
+      await page.locator('#pad .padkey').nth(labels.indexOf('Quit')).tap();
       await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      assert.equal(await page.getAttribute('body', 'data-status'), '0');
       assert.deepEqual(page.errors, []);
       await context.close();
     });
