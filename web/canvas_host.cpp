@@ -190,15 +190,8 @@ struct KeyBuffer {
 };
 KeyBuffer key_buffer;
 
-}  // namespace
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void* ring_web_key_buffer() { return &key_buffer; }
-
-// Modifier bits: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph. Returns 1 when
-// the key is the program's (the page then keeps it from the browser).
-EMSCRIPTEN_KEEPALIVE int ring_web_key(int mods) {
+// The key in the buffer with the page's modifier bits.
+pc::WebKeyEvent buffered_key(int mods) {
     key_buffer.key[sizeof key_buffer.key - 1] = '\0';
     key_buffer.code[sizeof key_buffer.code - 1] = '\0';
     pc::WebKeyEvent e;
@@ -209,7 +202,24 @@ EMSCRIPTEN_KEEPALIVE int ring_web_key(int mods) {
     e.alt = (mods & 4) != 0;
     e.meta = (mods & 8) != 0;
     e.altgr = (mods & 16) != 0;
-    return pc::page_host().key_event(e) ? 1 : 0;
+    return e;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void* ring_web_key_buffer() { return &key_buffer; }
+
+// Modifier bits: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph. Returns 1 when
+// the key is the program's (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int ring_web_key(int mods) { return pc::page_host().key_event(buffered_key(mods)) ? 1 : 0; }
+
+// Whether the key would be the program's, without giving it: the key that
+// ends a pause is taken from the browser only when it would be.
+EMSCRIPTEN_KEEPALIVE int ring_web_key_is_program(int mods) {
+    uint8_t codes[2];
+    return pc::web_key_codes(buffered_key(mods), codes) > 0 ? 1 : 0;
 }
 
 // The page reads these offsets (module_pre.js).

@@ -41,12 +41,7 @@ Module.ring = (() => {
   // browser.
   function key(name, code, mods) {
     if (ended) return false;
-    if (paused) {
-      if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(name)) return false;
-      release();
-      return true;
-    }
-    if (name === 'Pause') {
+    if (!paused && name === 'Pause') {
       paused = true;
       if (Module.ringOnPause) Module.ringOnPause(true);
       return true;
@@ -54,6 +49,12 @@ Module.ring = (() => {
     const buf = Module._ring_web_key_buffer();
     put(name, buf, 32);
     put(code, buf + 32, 32);
+    if (paused) {
+      if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(name)) return false;
+      // Any other key ends the pause; the browser keeps what is its own.
+      release();
+      return name === 'Pause' || Module._ring_web_key_is_program(mods) === 1;
+    }
     if (!Module._ring_web_key(mods)) return false; // the browser's
     if (wakeKey) wakeKey();
     return true;

@@ -169,16 +169,31 @@ test('Pause holds the viewer until another key, which it does not get', async ()
   const page = await openViewer(b.context, b.base, 'solidring');
   await press(page, ['Escape']);
   const before = await settled(page);
-  await page.keyboard.press('Pause');
-  await page.waitForFunction(() => document.body.dataset.paused === 'true');
-  const held = await page.evaluate(() => window.ringPage.stats().shown);
-  await page.waitForTimeout(400); // 28 flips at 70 Hz
-  // A flip already under way may still come.
-  assert.ok((await page.evaluate(() => window.ringPage.stats().shown)) <= held + 1, 'flips went on while paused');
-  await press(page, ['x']);
-  await page.waitForFunction(() => document.body.dataset.paused === undefined);
-  await page.waitForFunction((n) => window.ringPage.stats().shown > n + 5, held);
-  assert.deepEqual(takenCodes(await settled(page)), takenCodes(before), 'the key that ended the pause reached the viewer');
+  const shown = () => page.evaluate(() => window.ringPage.stats().shown);
+  // Ended by a key of the viewer's, and by one the browser keeps (F12), which stays the browser's.
+  const ends = [
+    ['x', async () => {
+      await press(page, ['x']);
+      return (await page.evaluate(() => window.seenKeys().at(-1)))[1];
+    }, true],
+    ['F12', () => page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { key: 'F12', code: 'F12', bubbles: true, cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    }), false],
+  ];
+  for (const [key, end, kept] of ends) {
+    await page.keyboard.press('Pause');
+    await page.waitForFunction(() => document.body.dataset.paused === 'true');
+    const held = await shown();
+    await page.waitForTimeout(400); // 28 flips at 70 Hz
+    // A flip already under way may still come.
+    assert.ok((await shown()) <= held + 1, `flips went on while paused`);
+    assert.equal(await end(), kept, `${key}: kept from the browser`);
+    await page.waitForFunction(() => document.body.dataset.paused === undefined);
+    await page.waitForFunction((n) => window.ringPage.stats().shown > n + 5, held);
+  }
+  assert.deepEqual(takenCodes(await settled(page)), takenCodes(before), 'a key that ended the pause reached the viewer');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
