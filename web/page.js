@@ -183,7 +183,7 @@ function layout() {
     main.dataset.layout = 'beside';
     const beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
     main.dataset.layout = 'below';
-    const padHeight = $('pad').hidden ? 0 : $('pad').offsetHeight;
+    const padHeight = $('pad').hidden ? 0 : $('pad').offsetHeight + (full ? $('full-leave').offsetHeight + gap : 0);
     const below = Math.min(W, ((H - padHeight - gap) * 4) / 3);
     if (beside >= below * 0.8) {
       main.dataset.layout = 'beside';

@@ -87,6 +87,12 @@ export async function openViewer(context, base, name, prefix = '') {
 
 export const modifiers = ['Shift', 'Control', 'Alt', 'Meta'];
 
+// Resolves once the page has drawn two more frames: it lays itself out for
+// a new size before the next frame.
+export function framesLater(page) {
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
 // Presses each key and waits until the page has had it.
 export async function press(page, keys) {
   for (const key of keys) {

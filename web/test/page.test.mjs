@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  assertSamePicture, browserForTests, freeze, nativeRun, openViewer, press, replay, settled, site, takenCodes,
+  assertSamePicture, browserForTests, framesLater, freeze, nativeRun, openViewer, press, replay, settled, site, takenCodes,
 } from './harness.mjs';
 
 const b = browserForTests('page');
@@ -136,6 +136,7 @@ test('full screen by the button, Alt+Enter, a double click and the pad\'s key, a
     await ways[enter]();
     await page.waitForFunction(() => document.fullscreenElement === document.documentElement &&
       document.body.dataset.full === 'true');
+    await framesLater(page);
     const s = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
     const box = await page.locator('#view').boundingBox();
     const where = `${label}: ${JSON.stringify(box)} in ${s.w} x ${s.h}`;
@@ -153,6 +154,7 @@ test('full screen by the button, Alt+Enter, a double click and the pad\'s key, a
     }
     await ways[leave]();
     await page.waitForFunction(() => document.fullscreenElement === null && document.body.dataset.full === 'false');
+    await framesLater(page);
     const back = await page.locator('#view').boundingBox();
     assert.ok(Math.abs(back.width * 3 - back.height * 4) <= 4, `4:3 after ${label}`);
     assert.equal(await page.locator('header').isVisible(), true);
@@ -300,6 +302,7 @@ test('the prompts answered with the pad alone, and a held key repeating at the k
   await page.waitForTimeout(1200 - (t1 - t0));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   const held = Date.now() - t0;
+  await settled(page); // every key sent so far taken
   const n1 = await count();
   await page.waitForTimeout(200);
   const after = (await count()) - n1;
@@ -341,6 +344,7 @@ describe('the layout: the screen, the pad and the header inside the window, none
       if (!size.touch) await page.click('#pad-button');
       if (size.keys) await page.click('#keys-button');
       await page.waitForFunction(() => document.getElementById('view').width > 0);
+      await framesLater(page);
       const parts = ['header', '#view', '#pad', ...(size.keys ? ['#keys'] : [])];
       const boxes = {};
       for (const p of parts) boxes[p] = await page.locator(p).boundingBox();

@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  assertSamePicture, browserForTests, freeze, modifiers, nativeRun, openViewer as open, press, replay, settled,
+  assertSamePicture, browserForTests, framesLater, freeze, modifiers, nativeRun, openViewer as open, press, replay, settled,
   takenCodes,
 } from './harness.mjs';
 
@@ -91,6 +91,8 @@ test('the screen is 4:3, drawn at the screen\'s own pixels, and fills the window
   await settled(page);
   for (const size of [{ width: 1100, height: 820 }, { width: 700, height: 900 }, { width: 1600, height: 700 }]) {
     await page.setViewportSize(size);
+    // The page lays the screen out when it sees its new size, before the next frame is drawn.
+    await framesLater(page);
     const box = await page.locator('#view').boundingBox();
     // The page draws the picture itself at the size shown, nothing stretched after.
     await page.waitForFunction(() => {
