@@ -297,10 +297,11 @@ $('shot-button').addEventListener('click', (e) => {
 // A recording is what the browser's MediaRecorder makes of the page at 4:3,
 // each shown page a frame at the time it was shown: WebM, which the browser
 // itself plays at the speed it was recorded.
-let recording = null; // { recorder, canvas, ctx, chunks, name, started }
+let recording = null; // { recorder, canvas, ctx, chunks, name, started, stopped }
 
 function recordingType() {
-  for (const t of ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm', 'video/mp4'])
+  // VP8 first: cheaper to encode than VP9, which a phone may not keep up with.
+  for (const t of ['video/webm;codecs=vp8', 'video/webm;codecs=vp9', 'video/webm', 'video/mp4'])
     if (window.MediaRecorder && MediaRecorder.isTypeSupported(t)) return t;
   return null;
 }
@@ -318,10 +319,10 @@ function startRecording() {
   const stream = c.captureStream();
   const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
   const ext = type.startsWith('video/mp4') ? 'mp4' : 'webm';
-  const rec = { recorder, canvas: c, ctx, chunks: [], name: nextName(current.name, ext), started: 0 };
+  const rec = { recorder, canvas: c, ctx, chunks: [], name: nextName(current.name, ext), started: 0, stopped: 0 };
   recorder.ondataavailable = (e) => e.data.size && rec.chunks.push(e.data);
   recorder.onstop = async () => {
-    const ms = performance.now() - rec.started;
+    const ms = rec.stopped - rec.started;
     let blob = new Blob(rec.chunks, { type: type.split(';')[0] });
     if (ext === 'webm') blob = await withDuration(blob, ms);
     download(blob, rec.name);
@@ -341,6 +342,7 @@ function stopRecording() {
   if (!recording) return;
   const rec = recording;
   recording = null;
+  rec.stopped = performance.now();
   rec.recorder.stop();
   for (const t of rec.recorder.stream.getTracks()) t.stop();
   $('rec-button').textContent = 'Record';

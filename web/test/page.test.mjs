@@ -54,7 +54,7 @@ describe('a picture is the native program\'s PNG, byte for byte', () => {
   }
 });
 
-test('a recording is a WebM that Chromium plays, as long as it was recorded, by the button and by Ctrl+Alt+F5', async () => {
+test('a recording is a WebM that Chromium plays, as long as it was recorded, by the button and by Ctrl+Alt+F5', async (t) => {
   const page = await openViewer(b.context, b.base, 'wirering');
   await settled(page);
   const ways = [
@@ -105,6 +105,8 @@ test('a recording is a WebM that Chromium plays, as long as it was recorded, by 
       video.remove();
       return { duration, lastFrame, width: video.videoWidth, height: video.videoHeight, lit };
     }, rec.bytes.toString('base64'));
+    t.diagnostic(`${way}: ${played.duration.toFixed(3)} s long, last frame at ${played.lastFrame.toFixed(3)} s, ` +
+      `recorded for ${shortest.toFixed(3)}..${longest.toFixed(3)} s, ${rec.bytes.length} bytes`);
     assert.equal(played.width, 960, way);
     assert.equal(played.height, 720, way);
     assert.ok(played.lit > 500, `${way}: the last frame shows the toroid (${played.lit} lit pixels)`);
@@ -268,7 +270,7 @@ describe('each pad key gives its keyboard key\'s codes, and the pad shows itself
   }
 });
 
-test('the prompts answered with the pad alone, and a held key repeating at the keyboard\'s rate', async () => {
+test('the prompts answered with the pad alone, and a held key repeating at the keyboard\'s rate', async (t) => {
   const context = await b.newContext(phone);
   const page = await openViewer(context, b.base, 'wirering');
   // Angle 0, then reset: the start pose; then a step of 20 typed with a slip
@@ -310,6 +312,7 @@ test('the prompts answered with the pad alone, and a held key repeating at the k
   assert.ok(early === 1 || t1 - t0 >= 500, `${early} keys in the first ${t1 - t0} ms`);
   // A timer never fires early: no more than the rate allows; and it repeats.
   const most = 1 + Math.floor((held - 500) / (1000 / 30)) + 1;
+  t.diagnostic(`held ${held} ms: ${total} keys (${early} in the first ${t1 - t0} ms)`);
   assert.ok(total >= 3 && total <= most, `${total} keys in ${held} ms held (at most ${most})`);
   assert.equal(after, 0, 'keys after the release');
   const web = await settled(page);
@@ -372,7 +375,7 @@ describe('the layout: the screen, the pad and the header inside the window, none
   }
 });
 
-test('the picture is drawn with the sharp filter: whole factors, then a blend', async () => {
+test('the picture is drawn with the sharp filter: whole factors, then a blend', async (t) => {
   const context = await b.newContext({ viewport: { width: 1450, height: 1200 }, deviceScaleFactor: 1 });
   const page = await openViewer(context, b.base, 'wirering');
   await press(page, freeze.keys);
@@ -415,6 +418,7 @@ test('the picture is drawn with the sharp filter: whole factors, then a blend', 
     return { w, h, kx, ky, worst, off };
   });
   assert.ok(r.kx >= 2 && r.ky >= 2 && (r.w % 640 || r.h % 350), `a size that needs both steps: ${JSON.stringify(r)}`);
+  t.diagnostic(`${r.w} x ${r.h} from ${r.kx} x ${r.ky}: at most ${r.worst.toFixed(2)} levels from the reference`);
   // Rounding of the browser's own blend: a few levels.
   assert.ok(r.off === 0, `${r.off} channel values more than 8 levels off (worst ${r.worst}) at ${r.w} x ${r.h}`);
   await context.close();
