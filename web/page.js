@@ -181,7 +181,14 @@ function layout() {
   let w = Math.min(W, (H * 4) / 3);
   if (open) {
     main.dataset.layout = 'beside';
-    const beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
+    // Beside a screen that the width limits, the pad's keys narrow (phones
+    // on their side); their height stays a finger's.
+    main.dataset.keys = 'wide';
+    let beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
+    if (beside < (H * 4) / 3 && !$('pad').hidden) {
+      main.dataset.keys = 'narrow';
+      beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
+    }
     main.dataset.layout = 'below';
     const padHeight = $('pad').hidden ? 0 : $('pad').offsetHeight + (full ? $('full-leave').offsetHeight + gap : 0);
     const below = Math.min(W, ((H - padHeight - gap) * 4) / 3);

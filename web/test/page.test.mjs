@@ -328,11 +328,14 @@ function overlap(a, c) {
 }
 
 describe('the layout: the screen, the pad and the header inside the window, none over another', () => {
+  // least: the screen's width at least, from the room there is: the
+  // window's width on phones and tablets upright, its height beside the pad.
   const sizes = [
-    { width: 360, height: 740, touch: true },
-    { width: 420, height: 800, touch: true, keys: true },
-    { width: 768, height: 1024, touch: true },
-    { width: 1920, height: 1080, touch: false, keys: true },
+    { width: 360, height: 740, touch: true, least: 330 },
+    { width: 420, height: 800, touch: true, keys: true, least: 390 },
+    { width: 740, height: 360, touch: true, least: 300 },
+    { width: 768, height: 1024, touch: true, least: 738 },
+    { width: 1920, height: 1080, touch: false, keys: true, least: 1300 },
   ];
   for (const size of sizes) {
     const label = `${size.width}x${size.height}${size.keys ? ' with the key list' : ''}`;
@@ -362,9 +365,7 @@ describe('the layout: the screen, the pad and the header inside the window, none
       assert.deepEqual(cut, []);
       const view = boxes['#view'];
       assert.ok(Math.abs(view.width * 3 - view.height * 4) <= 4, `4:3: ${view.width} x ${view.height}`);
-      // As large as the room allows: on a phone the width, on the desktop the height.
-      const room = size.width >= 1000 ? ((size.height - 110) * 4) / 3 : size.width - 30;
-      assert.ok(view.width >= room, `screen ${view.width} px wide, room for ${room}`);
+      assert.ok(view.width >= size.least, `screen ${view.width} px wide, room for ${size.least}`);
       // The footer is not over the key list.
       if (size.keys) assert.ok(!overlap(await page.locator('footer').boundingBox(), boxes['#keys']) ||
         (await page.$eval('#keys', (k) => k.scrollHeight > k.clientHeight || k.getBoundingClientRect().bottom > innerHeight)));
