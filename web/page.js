@@ -334,7 +334,6 @@ function startRecording() {
     if (ext === 'webm') blob = await withDuration(blob, ms);
     download(blob, rec.name);
     say(`Saved ${rec.name} (${(ms / 1000).toFixed(1)} s).`);
-    window.ringPage.lastRecording = { name: rec.name, ms };
   };
   recording = rec;
   drawSharp(c, ctx);
@@ -671,7 +670,6 @@ window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
-  lastRecording: null,
 };
 
 route();

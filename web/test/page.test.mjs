@@ -12,12 +12,24 @@ import {
 const b = browserForTests('page');
 
 // The keys that bring each viewer to a still picture: solidring's help page
-// first wants a key.
-const still = { wirering: freeze.keys, 'wirering-b': freeze.keys, solidring: ['Escape', ...freeze.keys] };
+// first wants a key; wirering-b's stereo pair zoomed in is a picture whose
+// data takes more than one IDAT chunk.
+const still = {
+  wirering: freeze.keys,
+  'wirering-b': [...freeze.keys, '+', ...Array(15).fill('Z')],
+  solidring: ['Escape', ...freeze.keys],
+};
 
 async function downloadOf(page, action) {
   const [download] = await Promise.all([page.waitForEvent('download'), action()]);
   return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
+function idatSizes(png) {
+  const sizes = [];
+  for (let i = 8; i < png.length; i += 12 + png.readUInt32BE(i))
+    if (png.toString('latin1', i + 4, i + 8) === 'IDAT') sizes.push(png.readUInt32BE(i));
+  return sizes;
 }
 
 describe('a picture is the native program\'s PNG, byte for byte', () => {
@@ -29,12 +41,13 @@ describe('a picture is the native program\'s PNG, byte for byte', () => {
   };
   for (const [name, wayNames] of [['wirering', ['button', 'Ctrl+F5', 'Print Screen']], ['wirering-b', ['Ctrl+F5']],
     ['solidring', ['Print Screen', 'button']]]) {
-    test(name, async () => {
+    test(name, async (t) => {
       const page = await openViewer(b.context, b.base, name);
       await press(page, still[name]);
       const web = await settled(page);
       const native = await nativeRun(name, replay(web), { png: true });
       assert.ok(native.png, `${name}: the native program saved no picture`);
+      t.diagnostic(`${name}: ${native.png.length} bytes, IDAT chunks of ${idatSizes(native.png).join(', ')}`);
       let first = null;
       for (const way of wayNames) {
         const shot = await downloadOf(page, () => ways[way](page));
@@ -236,9 +249,10 @@ const keyboardOf = {
   wirering: { ...common, z: 'z', Z: 'Z', '3D': '+', d: 'd', D: 'D', '#': '#' },
   solidring: { ...common, '-': '-', '+': '+', Axis: 'x' },
 };
+keyboardOf['wirering-b'] = keyboardOf.wirering;
 
 describe('each pad key gives its keyboard key\'s codes, and the pad shows itself on a touch screen', () => {
-  for (const name of ['wirering', 'solidring']) {
+  for (const name of ['wirering', 'wirering-b', 'solidring']) {
     test(name, async () => {
       const context = await b.newContext(phone);
       const page = await openViewer(context, b.base, name);
