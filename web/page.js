@@ -2,95 +2,8 @@
 // canvas, shows its key list and its on-screen keys, and says when it has
 // ended; full screen, pictures and recordings as the window has them.
 import { encodePng } from './png.js';
-
-const common = [
-  ['1, 2, e', 'The cursor and page keys move axis point 1, axis point 2, or the eye'],
-  ['Cursor keys', 'Move it in X and Y'],
-  ['Page Up, Page Down', 'Move it in Z'],
-  ['< >', 'Projection plane nearer, farther'],
-];
-const ask = [
-  ['a', 'Type a new angle of rotation, then Enter'],
-  ['Space', 'Type a new step for the moves, then Enter'],
-  ['h', 'The viewer\'s own help page; any key closes it'],
-  ['q', 'Quit'],
-];
-const wireKeys = [
-  ...common,
-  ['z Z', 'Zoom out, in'],
-  ['+', '3D red/green stereo pair, or normal projection'],
-  ['d D', 'Eye distance of the stereo pair smaller, larger'],
-  ['#', 'Coordinate crosses on, off'],
-  ['i', 'Info panel on, off'],
-  ['r', 'Reset the toroid to its start'],
-  ...ask,
-];
-// The on-screen pads, row by row on a grid of 8 columns: [label, key, code,
-// what it does, modifier bits (1 Shift) where a keyboard needs them, columns
-// it spans]. key and code are KeyboardEvent's, so that a pad key takes the
-// keyboard's way into the program.
-const moveRows = [
-  [['P1', '1', 'Digit1', 'The cursor and page keys move axis point 1'],
-    ['P2', '2', 'Digit2', 'They move axis point 2'],
-    ['Eye', 'e', 'KeyE', 'They move the eye'],
-    ['PgUp', 'PageUp', 'PageUp', 'Move it in Z, nearer'],
-    ['\u2191', 'ArrowUp', 'ArrowUp', 'Move it up'],
-    ['PgDn', 'PageDown', 'PageDown', 'Move it in Z, farther'],
-    ['<', '<', 'Comma', 'Projection plane nearer', 1],
-    ['>', '>', 'Period', 'Projection plane farther', 1]],
-];
-const helpKeys = [
-  ['Help', 'h', 'KeyH', 'The viewer\'s help page'],
-  ['Reset', 'r', 'KeyR', 'The toroid back to its start'],
-  ['Panel', 'i', 'KeyI', 'Info panel on, off'],
-  ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Move it left'],
-  ['\u2193', 'ArrowDown', 'ArrowDown', 'Move it down'],
-  ['\u2192', 'ArrowRight', 'ArrowRight', 'Move it right'],
-];
-const askKeys = [
-  ['Angle', 'a', 'KeyA', 'Type a new angle, then Enter'],
-  ['Step', ' ', 'Space', 'Type a new step, then Enter'],
-  ['Quit', 'q', 'KeyQ', 'End the viewer'],
-];
-const numberRows = [
-  [...'12345678'].map((d) => [d, d, `Digit${d}`, `${d}`]),
-  [['9', '9', 'Digit9', '9'], ['0', '0', 'Digit0', '0'], ['.', '.', 'Period', 'Decimal point'],
-    ['-', '-', 'Minus', 'Minus'], ['\u232b', 'Backspace', 'Backspace', 'Backspace', 0, 2],
-    ['Enter', 'Enter', 'Enter', 'Enter', 0, 2]],
-];
-const wirePad = [
-  ...moveRows,
-  [...helpKeys, ['z', 'z', 'KeyZ', 'Zoom out'], ['Z', 'Z', 'KeyZ', 'Zoom in', 1]],
-  [['3D', '+', 'Equal', '3D red/green stereo pair, or normal projection', 1],
-    ['d', 'd', 'KeyD', 'Eye distance of the stereo pair smaller'],
-    ['D', 'D', 'KeyD', 'Eye distance of the stereo pair larger', 1],
-    ['#', '#', 'Digit3', 'Coordinate crosses on, off', 1], ...askKeys],
-  ...numberRows,
-];
-const solidPad = [
-  ...moveRows,
-  [...helpKeys, ['-', '-', 'Minus', 'Zoom out'], ['+', '+', 'Equal', 'Zoom in', 1]],
-  [['Axis', 'x', 'KeyX', 'Axis on, off'], ...askKeys],
-  ...numberRows,
-];
-
-const viewers = {
-  wirering: { title: 'wirering', keys: wireKeys, pad: wirePad },
-  'wirering-b': { title: 'wirering-b', keys: wireKeys, pad: wirePad },
-  solidring: {
-    title: 'solidring',
-    pad: solidPad,
-    keys: [
-      ['(start)', 'The help page comes first: any key starts the toroid'],
-      ...common,
-      ['- +', 'Zoom out, in'],
-      ['x', 'Axis on, off'],
-      ['i', 'Info panel on, off'],
-      ['r', 'Reset the toroid to its start'],
-      ...ask,
-    ],
-  },
-};
+import { viewers } from './viewers.js';
+import { webmWithDuration } from './webm.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
@@ -360,87 +273,11 @@ $('rec-button').addEventListener('click', (e) => {
   toggleRecording();
 });
 
-// MediaRecorder's WebM says nothing of its length, so players cannot seek
-// in it; the Segment's Info gets a Duration (EBML float, milliseconds at the
-// default timecode scale) put in. A file not laid out as expected is kept as it is.
+// The recording with its length in it, so that players can seek.
 async function withDuration(blob, ms) {
   const bytes = new Uint8Array(await blob.arrayBuffer());
   const fixed = webmWithDuration(bytes, ms);
   return fixed ? new Blob([fixed], { type: blob.type }) : blob;
-}
-
-function webmWithDuration(b, ms) {
-  // An element's ID and size at i: [id, size, header length] or null.
-  const vint = (i) => {
-    const first = b[i];
-    let len = 1;
-    while (len <= 8 && !(first & (0x80 >> (len - 1)))) ++len;
-    if (len > 8) return null;
-    let v = first & (0xff >> len);
-    let all = v === (0xff >> len);
-    for (let k = 1; k < len; ++k) {
-      v = v * 256 + b[i + k];
-      all = all && b[i + k] === 0xff;
-    }
-    return { v, len, unknown: all };
-  };
-  const head = (i) => {
-    const idFirst = b[i];
-    let idLen = 1;
-    while (idLen <= 4 && !(idFirst & (0x80 >> (idLen - 1)))) ++idLen;
-    if (idLen > 4) return null;
-    let id = 0;
-    for (let k = 0; k < idLen; ++k) id = id * 256 + b[i + k];
-    const size = vint(i + idLen);
-    return size && { id, size: size.v, unknown: size.unknown, len: idLen + size.len };
-  };
-  const ebml = head(0);
-  if (!ebml || ebml.id !== 0x1a45dfa3) return null;
-  let i = ebml.len + ebml.size;
-  const seg = head(i);
-  if (!seg || seg.id !== 0x18538067 || !seg.unknown) return null; // a known size would change too
-  i += seg.len;
-  const end = Math.min(b.length, i + 4096);
-  while (i < end) {
-    const el = head(i);
-    if (!el || el.unknown) return null;
-    if (el.id === 0x1549a966) {
-      // Info: look for a Duration already there.
-      for (let j = i + el.len; j < i + el.len + el.size;) {
-        const c = head(j);
-        if (!c) return null;
-        if (c.id === 0x4489) return null;
-        j += c.len + c.size;
-      }
-      const dur = new Uint8Array(11);
-      dur.set([0x44, 0x89, 0x88]);
-      new DataView(dur.buffer).setFloat64(3, ms);
-      const size = el.size + dur.length;
-      if (size >= 2 ** 56 - 1) return null;
-      const sizeBytes = new Uint8Array(8); // the Info's new size as an 8-byte vint
-      let v = size;
-      for (let k = 7; k >= 1; --k) {
-        sizeBytes[k] = v % 256;
-        v = Math.floor(v / 256);
-      }
-      sizeBytes[0] = 0x01;
-      const idLen = 4; // Info's ID
-      const out = new Uint8Array(b.length + dur.length + 8 - (el.len - idLen));
-      let o = 0;
-      out.set(b.subarray(0, i + idLen), o);
-      o += i + idLen;
-      out.set(sizeBytes, o);
-      o += 8;
-      out.set(b.subarray(i + el.len, i + el.len + el.size), o);
-      o += el.size;
-      out.set(dur, o);
-      o += dur.length;
-      out.set(b.subarray(i + el.len + el.size), o);
-      return out;
-    }
-    i += el.len + el.size;
-  }
-  return null;
 }
 
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
