@@ -67,9 +67,15 @@ function queuePresent() {
 // The view's pixels are the screen's own, whatever the zoom.
 new ResizeObserver((entries) => {
   const e = entries[0];
+  let w = Math.round(e.contentRect.width * devicePixelRatio);
+  let h = Math.round(e.contentRect.height * devicePixelRatio);
+  // The browser's own count where it has one that agrees (Chromium's
+  // emulation of a device's pixel ratio gives CSS pixels there).
   const box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
-  const w = box ? box.inlineSize : Math.round(e.contentRect.width * devicePixelRatio);
-  const h = box ? box.blockSize : Math.round(e.contentRect.height * devicePixelRatio);
+  if (box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1) {
+    w = box.inlineSize;
+    h = box.blockSize;
+  }
   if (w !== view.width || h !== view.height) {
     view.width = w;
     view.height = h;

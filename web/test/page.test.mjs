@@ -345,17 +345,18 @@ describe('the layout: the screen, the pad and the header inside the window, none
   // least: the screen's width at least, from the room there is: the
   // window's width on phones and tablets upright, its height beside the pad.
   const sizes = [
-    { width: 360, height: 740, touch: true, least: 330 },
-    { width: 420, height: 800, touch: true, keys: true, least: 390 },
-    { width: 740, height: 360, touch: true, least: 300 },
-    { width: 768, height: 1024, touch: true, least: 738 },
-    { width: 1920, height: 1080, touch: false, keys: true, least: 1300 },
+    { width: 360, height: 740, touch: true, least: 330, dpr: 3 },
+    { width: 420, height: 800, touch: true, keys: true, least: 390, dpr: 2 },
+    { width: 740, height: 360, touch: true, least: 300, dpr: 3 },
+    { width: 768, height: 1024, touch: true, least: 738, dpr: 2 },
+    { width: 1920, height: 1080, touch: false, keys: true, least: 1300, dpr: 1 },
   ];
   for (const size of sizes) {
     const label = `${size.width}x${size.height}${size.keys ? ' with the key list' : ''}`;
     test(label, async () => {
       const context = await b.newContext({
         viewport: { width: size.width, height: size.height }, hasTouch: size.touch, isMobile: size.touch && size.width < 600,
+        deviceScaleFactor: size.dpr,
       });
       const page = await openViewer(context, b.base, 'wirering');
       await settled(page);
@@ -380,6 +381,10 @@ describe('the layout: the screen, the pad and the header inside the window, none
       const view = boxes['#view'];
       assert.ok(Math.abs(view.width * 3 - view.height * 4) <= 4, `4:3: ${view.width} x ${view.height}`);
       assert.ok(view.width >= size.least, `screen ${view.width} px wide, room for ${size.least}`);
+      // Drawn at the screen's own pixels.
+      const pixels = await page.$eval('#view', (v) => [v.width, v.height]);
+      assert.ok(Math.abs(pixels[0] - view.width * size.dpr) <= 1 && Math.abs(pixels[1] - view.height * size.dpr) <= 1,
+        `${pixels.join(' x ')} pixels for ${view.width} x ${view.height} at ${size.dpr}`);
       // The footer is not over the key list.
       if (size.keys) assert.ok(!overlap(await page.locator('footer').boundingBox(), boxes['#keys']) ||
         (await page.$eval('#keys', (k) => k.scrollHeight > k.clientHeight || k.getBoundingClientRect().bottom > innerHeight)));
