@@ -121,6 +121,9 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
             drop_text_ = alt || (sym.mod & KMOD_CTRL) != 0;
             if (sym.scancode == SDL_SCANCODE_PRINTSCREEN)
                 return event.key.repeat ? Action::None : Action::PrintScreen;
+            // By scancode: X maps Ctrl+Alt+F5 to a console-switch keysym.
+            if (alt && (sym.mod & KMOD_CTRL) != 0 && sym.scancode == SDL_SCANCODE_F5)
+                return event.key.repeat ? Action::None : Action::Record;
             if (alt && (sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER))
                 return event.key.repeat ? Action::None : Action::FullScreen;
             uint8_t out[2];
