@@ -87,12 +87,13 @@ struct GifRecorder::Impl {
     double end_t = 0;
     bool started = false;
     double start_t = 0, last_t = 0;
-    long waits = 0;
+    long waits = 0, dropped = 0;
     std::atomic<bool> ended{false};
 
     // The encoder's own.
     int fd;
     size_t limit;
+    WhenBehind behind = WhenBehind::DropShort;
     GifFileType* gif = nullptr;
     std::vector<uint8_t> out;  // what giflib wrote since the last flush
     size_t length = 0;         // of the file, trailer included
@@ -124,9 +125,11 @@ int GifRecorder::Impl::collect(GifFileType* gif, const GifByteType* bytes, int n
     return n;
 }
 
-GifRecorder::GifRecorder(int fd, std::string path, size_t limit) : impl_(std::make_unique<Impl>()) {
+GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behind)
+    : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.fd = fd;
+    m.behind = behind;
     m.summary.path = std::move(path);
     // A write past the process's file size limit would fail (or end the
     // process with SIGXFSZ): stop short of it instead.
@@ -165,10 +168,13 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
     if (m.count == kQueue) {
         const int newest = (m.head + m.count - 1) % kQueue;
         const bool newest_free = m.count > 1 || !m.busy;
-        if (newest_free && seconds - m.slots[newest].t < 0.02) {
+        if (m.behind == WhenBehind::DropShort && newest_free && seconds - m.slots[newest].t < 0.02) {
+            // The newest page was on view less than 0.02 s: this one takes its place.
             Impl::Slot& s = m.slots[newest];
             std::memcpy(s.pic.page.px, page.px, sizeof page.px);
             for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+            s.t = seconds;
+            ++m.dropped;
             return;
         }
         ++m.waits;
@@ -202,6 +208,7 @@ RecordSummary GifRecorder::stop(double seconds) {
         m.gif = nullptr;
         m.summary.bytes = m.length;
         m.summary.waits = m.waits;
+        m.summary.dropped = m.dropped;
         if (close(m.fd) != 0 && m.summary.stopped_by.empty() && m.summary.frames > 0)
             m.summary.stopped_by = std::strerror(errno);
         if (m.summary.frames == 0) unlink(m.summary.path.c_str());  // not a picture worth keeping

@@ -44,7 +44,8 @@ HeadlessHost::~HeadlessHost() { close_display(); }
 bool HeadlessHost::record(const std::string& path, size_t limit) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    recorder_ = std::make_unique<GifRecorder>(fd, path, limit);
+    // Waiting, never dropping: a script gives the same file on every run.
+    recorder_ = std::make_unique<GifRecorder>(fd, path, limit, GifRecorder::WhenBehind::Wait);
     return true;
 }
 
@@ -65,15 +66,16 @@ void HeadlessHost::close_display() {
 void HeadlessHost::show(const Page& page, const uint32_t rgb[16]) {
     const long number = shown_++;
     if (recorder_ != nullptr) recorder_->frame(page, rgb, seconds());
-    ++ticks_;
     if (hook_ != nullptr) hook_(page, rgb, number, hook_ctx_);
-    if (keep_ == 0 && copy_hook_ == nullptr) return;
-    Frame& f = frames_.emplace_back();
-    f.number = static_cast<int>(number);
-    std::memcpy(f.px.data(), page.px, f.px.size());
-    std::memcpy(f.rgb.data(), rgb, sizeof(uint32_t) * 16);
-    if (copy_hook_ != nullptr) copy_hook_(f, copy_hook_ctx_);
-    while (frames_.size() > keep_) frames_.pop_front();
+    if (keep_ > 0 || copy_hook_ != nullptr) {
+        Frame& f = frames_.emplace_back();
+        f.number = static_cast<int>(number);
+        std::memcpy(f.px.data(), page.px, f.px.size());
+        std::memcpy(f.rgb.data(), rgb, sizeof(uint32_t) * 16);
+        if (copy_hook_ != nullptr) copy_hook_(f, copy_hook_ctx_);
+        while (frames_.size() > keep_) frames_.pop_front();
+    }
+    ++ticks_;  // the hooks saw this page's own time
 }
 
 bool HeadlessHost::poll(KeyQueue* queue, bool wait) {

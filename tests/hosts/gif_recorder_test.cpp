@@ -67,11 +67,12 @@ struct Recorded {
 };
 
 Recorded record(const std::string& path, const std::vector<Input>& inputs, double stop,
-                size_t limit = pc::GifRecorder::kDefaultLimit) {
+                size_t limit = pc::GifRecorder::kDefaultLimit,
+                pc::GifRecorder::WhenBehind behind = pc::GifRecorder::WhenBehind::DropShort) {
     unlink(path.c_str());
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     EXPECT_GE(fd, 0) << path;
-    pc::GifRecorder rec(fd, path, limit);
+    pc::GifRecorder rec(fd, path, limit, behind);
     for (const Input& in : inputs) rec.frame(page_for(in.page), palette(in.colours), in.t);
     Recorded r;
     r.summary = rec.stop(stop);
@@ -79,61 +80,16 @@ Recorded record(const std::string& path, const std::vector<Input>& inputs, doubl
     return r;
 }
 
-// What every recording must be: each frame the picture of a page that was
-// shown within 0.02 s of where the frame starts, in order; every page that
-// stayed on view 0.03 s or more among them; delays of 2 hundredths or more
-// that add up to the recorded time (when the recording was not cut short).
-// *shows gets the input each frame shows (-1: the one before going on).
+// The recording against its inputs (see giftest::check_plays).
 void check_plays(const Recorded& r, const std::vector<Input>& in, double stop, bool whole,
                  std::vector<int>* shows = nullptr) {
-    const giftest::Gif& g = r.gif;
-    ASSERT_EQ(g.error, "");
-    ASSERT_EQ(g.width, pc::kPageWidth);
-    ASSERT_EQ(g.height, pc::kPageHeight);
-    EXPECT_EQ(g.loops, 0);  // for ever
-    ASSERT_FALSE(g.frames.empty());
-    EXPECT_EQ(static_cast<long>(g.frames.size()), r.summary.frames);
-    EXPECT_EQ(g.total(), r.summary.centiseconds);
-    const auto& f0 = g.frames[0];
-    EXPECT_TRUE(f0.left == 0 && f0.top == 0 && f0.width == pc::kPageWidth && f0.height == pc::kPageHeight);
-    const double t0 = in[0].t;
-    std::vector<bool> matched(in.size(), false);
-    long start = 0;
-    size_t next = 0;
-    for (size_t k = 0; k < g.frames.size(); ++k) {
-        const giftest::Shown& f = g.frames[k];
-        EXPECT_GE(f.delay, 2) << "frame " << k;
-        EXPECT_EQ(f.disposal, DISPOSE_DO_NOT) << "frame " << k;
-        bool found = false;
-        for (size_t i = next; i < in.size() && 100 * (in[i].t - t0) <= start + 2.5; ++i) {
-            if (100 * (in[i].t - t0) < start - 0.5) continue;
-            if (giftest::picture(page_for(in[i].page), palette(in[i].colours)) == f.rgb) {
-                matched[i] = true;
-                next = i + 1;
-                if (shows != nullptr) shows->push_back(static_cast<int>(i));
-                found = true;
-                break;
-            }
-        }
-        // Or the picture before it going on (a long one, or merges that came back).
-        const bool going_on = k > 0 && f.rgb == g.frames[k - 1].rgb;
-        ASSERT_TRUE(found || going_on) << "frame " << k << " at " << start << " cs is no page shown then";
-        if (!found && shows != nullptr) shows->push_back(-1);
-        start += f.delay;
-    }
-    if (!whole) return;
-    EXPECT_NEAR(g.total(), 100 * (stop - t0), 2.0);
-    // The first page of each run of equal ones, when the run lasted 0.03 s.
-    for (size_t i = 0; i < in.size(); ++i) {
-        const bool same_as_last = i > 0 && in[i].page == in[i - 1].page && in[i].colours == in[i - 1].colours;
-        if (same_as_last) continue;
-        size_t j = i + 1;
-        while (j < in.size() && in[j].page == in[i].page && in[j].colours == in[i].colours) ++j;
-        const double until = j < in.size() ? in[j].t : stop;
-        if (until - in[i].t >= 0.03) {
-            EXPECT_TRUE(matched[i]) << "page " << i << " is missing";
-        }
-    }
+    std::vector<double> times;
+    for (const Input& i : in) times.push_back(i.t);
+    giftest::check_plays(
+        r.gif, r.summary, times,
+        [&](size_t i) { return giftest::picture(page_for(in[i].page), palette(in[i].colours)); },
+        [&](size_t i, size_t j) { return in[i].page == in[j].page && in[i].colours == in[j].colours; },
+        stop, whole, shows);
 }
 
 struct Case {
@@ -208,18 +164,33 @@ TEST(GifRecorder, StoresOnlyWhatChangedAndWholePagesForNewColours) {
     unlink(path.c_str());
 }
 
-TEST(GifRecorder, AnEncoderBehindMakesTheFrameLoopWaitAndLosesNoPage) {
+TEST(GifRecorder, AnEncoderBehindDropsOnlyPagesShorterThanTheMergeAndElseWaits) {
     // Pages that change every pixel, handed over far faster than they can be
-    // encoded, stamped 1/30 s apart: too far apart to merge, so every one
-    // must be in the file.
-    std::vector<Input> in;
-    for (int k = 0; k < 80; ++k) in.push_back({1000 + k, k / 40 % 2, k / 30.0});
-    const double stop = 80 / 30.0;
-    const std::string path = temp_path("behind");
-    const Recorded r = record(path, in, stop);
-    EXPECT_GT(r.summary.waits, 0);  // the queue did fill
-    check_plays(r, in, stop, true);
-    unlink(path.c_str());
+    // encoded. At 30 a second none may go (each must be in the file); at 70
+    // a second the newest queued page may give its place to the next.
+    using W = pc::GifRecorder::WhenBehind;
+    struct Behind {
+        const char* name;
+        double hz;
+        W behind;
+        bool drops;
+    };
+    for (const Behind& c : {Behind{"thirty_drop_short", 30, W::DropShort, false},
+                            Behind{"seventy_drop_short", 70, W::DropShort, true},
+                            Behind{"seventy_wait", 70, W::Wait, false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Input> in;
+        for (int k = 0; k < 80; ++k) in.push_back({1000 + k, k / 40 % 2, k / c.hz});
+        const double stop = 80 / c.hz;
+        const std::string path = temp_path(c.name);
+        const Recorded r = record(path, in, stop, pc::GifRecorder::kDefaultLimit, c.behind);
+        EXPECT_EQ(r.summary.dropped > 0, c.drops);
+        if (!c.drops) {
+            EXPECT_GT(r.summary.waits, 0);  // the queue did fill
+        }
+        check_plays(r, in, stop, true);
+        unlink(path.c_str());
+    }
 }
 
 TEST(GifRecorder, StopsAtTheSizeLimitWithAValidFile) {
