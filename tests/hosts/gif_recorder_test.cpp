@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gif_decode.h"
+#include "gif_check.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "gif_decode.h"
+#include "gif_check.h"
 #include "headless.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
