@@ -80,6 +80,7 @@ void HeadlessHost::show(const Page& page, const uint32_t rgb[16]) {
 
 bool HeadlessHost::poll(KeyQueue* queue, bool wait) {
     if (frame_limit_ >= 0 && shown_ >= frame_limit_) return false;
+    if (time_limit_ >= 0 && seconds() >= time_limit_) return false;
     bool fed = false;
     while (next_ < steps_.size()) {
         const Step& s = steps_[next_];

@@ -46,6 +46,8 @@ class HeadlessHost : public Host {
     void keep_frames(size_t n) { keep_ = n; }
     // End the program after this many shown frames even if keys remain.
     void limit_frames(long n) { frame_limit_ = n; }
+    // End the program once the display's clock (seconds()) reaches t.
+    void limit_seconds(double t) { time_limit_ = t; }
     // Report every page shown, as it is shown (number counts from 0), with
     // no copy made.
     using FrameHook = void (*)(const Page& page, const uint32_t rgb[16], long number, void* ctx);
@@ -97,6 +99,7 @@ class HeadlessHost : public Host {
     bool second_pending_ = false;
     long shown_ = 0;
     long frame_limit_ = -1;
+    double time_limit_ = -1;
     int end_status_ = kScriptEnded;
     bool open_ = false;
     size_t keep_ = 64;

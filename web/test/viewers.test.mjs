@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from '../serve.mjs';
 
 const run = promisify(execFile);
@@ -32,16 +32,8 @@ before(async () => {
   mkdirSync(artifacts, { recursive: true });
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}`;
-  const { stdout } = await run('sh', ['-c', 'command -v chromium']);
   profile = mkdtempSync(join(tmpdir(), 'ring-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: stdout.trim(),
-    args,
-    viewport: { width: 1100, height: 820 },
-  });
+  context = await launchChromium(profile);
 });
 
 after(async () => {

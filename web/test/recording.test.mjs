@@ -1,0 +1,116 @@
+// Recordings in headless Chromium: each viewer recorded headless with a key
+// script (ring-record), the file decoded with ImageDecoder: as many frames as
+// the recorder wrote, each lasting the delay the file gives it, none shorter
+// than 0.02 s, adding up to the time recorded.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import { fileURLToPath } from 'node:url';
+import { launchChromium } from './chromium.mjs';
+import { serve } from '../serve.mjs';
+
+const run = promisify(execFile);
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const record = resolve(root, process.env.RING_RECORD || 'build-web/native/tools/ring-record');
+const driverDir = resolve(root, process.env.RING_DRIVER_DIR || 'build-web/native/bin');
+
+let dir;
+let server;
+let base;
+let context;
+let profile;
+
+before(async () => {
+  dir = mkdtempSync(join(tmpdir(), 'ring-recordings-'));
+  server = await serve(dir);
+  base = `http://127.0.0.1:${server.address().port}`;
+  profile = mkdtempSync(join(tmpdir(), 'ring-chromium-'));
+  context = await launchChromium(profile);
+});
+
+after(async () => {
+  if (context) await context.close();
+  if (server) server.close();
+  for (const d of [dir, profile]) if (d) rmSync(d, { recursive: true, force: true });
+});
+
+// The delays of a GIF's frames, in hundredths, read from its blocks.
+function gifDelays(bytes) {
+  assert.equal(bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
+  const tableSize = (flags) => (flags & 0x80 ? 3 * (2 << (flags & 7)) : 0);
+  const skipSubBlocks = (i) => {
+    while (bytes[i] !== 0) i += bytes[i] + 1;
+    return i + 1;
+  };
+  let i = 13 + tableSize(bytes[10]);
+  const delays = [];
+  for (;;) {
+    const type = bytes[i];
+    if (type === 0x3b) return delays;
+    if (type === 0x21) {
+      if (bytes[i + 1] === 0xf9) delays.push(bytes[i + 4] | (bytes[i + 5] << 8));
+      i = skipSubBlocks(i + 2);
+    } else if (type === 0x2c) {
+      i = skipSubBlocks(i + 10 + tableSize(bytes[i + 9]) + 1);
+    } else {
+      throw new Error(`unexpected block 0x${type.toString(16)} at ${i}`);
+    }
+  }
+}
+
+// Frame count and each frame's duration (microseconds) as Chromium decodes them.
+async function chromiumFrames(name) {
+  const page = await context.newPage();
+  await page.goto(`${base}/`);
+  const result = await page.evaluate(async (url) => {
+    if (typeof ImageDecoder === 'undefined') return { error: 'no ImageDecoder' };
+    const data = await (await fetch(url)).arrayBuffer();
+    const decoder = new ImageDecoder({ data, type: 'image/gif' });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const track = decoder.tracks.selectedTrack;
+    const durations = [];
+    for (let i = 0; i < track.frameCount; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      durations.push(image.duration);
+      image.close();
+    }
+    return { frameCount: track.frameCount, repetitionCount: track.repetitionCount, durations };
+  }, `${base}/${name}`);
+  await page.close();
+  return result;
+}
+
+// A help page held, new colours, a prompt held: each viewer for 3 s.
+const scripts = [
+  ['solidring', ['wait:70', 'keys: ', 'wait:30', 'keys:a', 'wait:50', 'line:7']],
+  ['wirering', ['keys:h', 'wait:70', 'keys:x', 'keys:+', 'wait:20', 'keys: ', 'wait:35', 'line:3']],
+  ['wirering-b', ['keys:h', 'wait:60', 'keys:x', 'keys:a', 'wait:40', 'line:9']],
+];
+
+for (const [viewer, steps] of scripts) {
+  test(`${viewer}: Chromium plays the recording's frames for as long as they were shown`, async () => {
+    const name = `${viewer}.gif`;
+    const { stdout } = await run(record, [viewer, '3', join(dir, name), ...steps],
+      { env: { ...process.env, BGIPATH: driverDir } });
+    const [, frames, centis] = /^frames (\d+) centiseconds (\d+) bytes \d+$/m.exec(stdout).map(Number);
+    const delays = gifDelays(readFileSync(join(dir, name)));
+    assert.equal(delays.length, frames);
+    assert.equal(delays.reduce((a, b) => a + b, 0), centis);
+    assert.ok(Math.abs(centis - 300) <= 2, `${centis} hundredths for 3 s`);
+    // The help page is one long frame, not many short ones.
+    assert.ok(Math.max(...delays) >= 85, `longest frame ${Math.max(...delays)} hundredths`);
+
+    const decoded = await chromiumFrames(name);
+    assert.equal(decoded.error, undefined);
+    assert.equal(decoded.frameCount, frames);
+    assert.equal(decoded.repetitionCount, Infinity);
+    assert.deepEqual(decoded.durations, delays.map((d) => d * 10000));
+    assert.ok(Math.min(...decoded.durations) >= 20000, 'a frame Chromium would play at another speed');
+  });
+}
