@@ -10,8 +10,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { launchChromium } from './chromium.mjs';
-import { serve } from '../serve.mjs';
+import { startBrowser } from './chromium.mjs';
 
 const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -20,23 +19,19 @@ const record = resolve(root, process.env.RING_RECORD || 'build-web/native/tools/
 const driverDir = resolve(root, process.env.RING_DRIVER_DIR || 'build-web/native/bin');
 
 let dir;
-let server;
+let browser;
 let base;
 let context;
-let profile;
 
 before(async () => {
   dir = mkdtempSync(join(tmpdir(), 'ring-recordings-'));
-  server = await serve(dir);
-  base = `http://127.0.0.1:${server.address().port}`;
-  profile = mkdtempSync(join(tmpdir(), 'ring-chromium-'));
-  context = await launchChromium(profile);
+  browser = await startBrowser(dir);
+  ({ base, context } = browser);
 });
 
 after(async () => {
-  if (context) await context.close();
-  if (server) server.close();
-  for (const d of [dir, profile]) if (d) rmSync(d, { recursive: true, force: true });
+  if (browser) await browser.close();
+  if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
 // The delays of a GIF's frames, in hundredths, read from its blocks.

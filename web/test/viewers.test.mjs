@@ -9,8 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { launchChromium } from './chromium.mjs';
-import { serve } from '../serve.mjs';
+import { startBrowser } from './chromium.mjs';
 
 const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -22,24 +21,19 @@ const artifacts = resolve(root, process.env.RING_WEB_ARTIFACTS || 'build-web/tes
 const W = 640;
 const H = 350;
 
-let server;
+let browser;
 let base;
 let context;
-let profile;
 
 before(async () => {
   rmSync(artifacts, { recursive: true, force: true });
   mkdirSync(artifacts, { recursive: true });
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}`;
-  profile = mkdtempSync(join(tmpdir(), 'ring-chromium-'));
-  context = await launchChromium(profile);
+  browser = await startBrowser(site);
+  ({ base, context } = browser);
 });
 
 after(async () => {
-  if (context) await context.close();
-  if (server) server.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  if (browser) await browser.close();
 });
 
 // A page on a viewer, with the errors it reports collected.
