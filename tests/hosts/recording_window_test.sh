@@ -57,10 +57,11 @@ wl_key h
 wl_wait_change "$WL_TMP/view.png" "$WL_TMP/help.png" || wl_fail "no help page after h"
 sleep 0.3
 wl_page_shot "$WL_TMP/help.png"
+# (The recording lies between the first key press and the message after the second.)
+started=$(date +%s%3N)
 wl_key ctrl+shift+F5
 wl_wait_line "$WL_ERR" '^recording wirering-0002\.gif$' || wl_fail "no 'recording wirering-0002.gif'"
 wl_check "the title says it records" wait_title title_has recording
-started=$(date +%s%3N)
 sleep 0.6
 wl_key ctrl+shift+F5
 wl_wait_line "$WL_ERR" '^saved wirering-0002\.gif \(1 frames, [0-9.]+ s, [0-9]+ bytes\)$' ||
@@ -78,9 +79,9 @@ wl_check "the recorded help page is the page on view" wl_same_pixels "$WL_TMP/gi
 # The turning toroid: many frames, lasting as long as the recording did.
 wl_key x
 wl_wait_change "$WL_TMP/help.png" "$WL_TMP/turning.png" || wl_fail "the help page stayed after a key"
+started=$(date +%s%3N)
 wl_key ctrl+shift+F5
 wl_wait_line "$WL_ERR" '^recording wirering-0003\.gif$' || wl_fail "no 'recording wirering-0003.gif'"
-started=$(date +%s%3N)
 sleep 1.5
 wl_key ctrl+shift+F5
 wl_wait_line "$WL_ERR" '^saved wirering-0003\.gif ' || wl_fail "no 'saved wirering-0003.gif'"
@@ -156,4 +157,51 @@ if mount -t tmpfs -o size=96k tmpfs "$disk" 2>"$WL_TMP/mount.log"; then
 else
     echo "SKIP full disk: cannot mount a tmpfs ($(head -n 1 "$WL_TMP/mount.log"))" >&2
 fi
+# A recording from the start, as the command line asks for one: every page
+# shown is in it exactly, with its colours; the named file must be new; a
+# limit too small for one page saves nothing.
+refs=$WL_TMP/refs
+mkdir "$refs"
+wl_start "$run" BGIPATH="$BIN" -- "$BIN/layer_demo" "$refs" demo.gif
+wl_wait_window
+wl_wait_line "$WL_ERR" '^recording demo\.gif$' || wl_fail "no 'recording demo.gif'"
+wl_wait_file "$refs/ref-page1.png" || wl_fail "layer_demo wrote no reference pictures"
+for page in 0 1; do
+    convert "$refs/ref-page$page.png" -depth 8 "png24:$refs/want$page.png"
+    wl_wait_page "$refs/want$page.png" "$refs/shown$page.png" || wl_fail "the window does not show page $page"
+    sleep 0.3
+    [[ $page -eq 0 ]] && wl_key space
+done
+wl_key q
+wl_wait_exit || wl_fail "layer_demo did not end after q"
+[[ $WL_STATUS -eq 0 ]] || wl_fail "status $WL_STATUS after q"
+wl_wait_line "$WL_ERR" '^saved demo\.gif ' || wl_fail "no 'saved demo.gif'"
+frames=$(frames_of "$run/demo.gif") || wl_fail "demo.gif is not a whole GIF"
+found0=
+for (( k = 0; k < frames; ++k )); do
+    gif_info "$run/demo.gif" "$k" "$WL_TMP/frame.ppm" >/dev/null
+    wl_same_pixels "$WL_TMP/frame.ppm" "$refs/want0.png" && found0=1
+done
+[[ -n $found0 ]] || wl_fail "no frame of demo.gif is page 0 exactly"
+gif_info "$run/demo.gif" -1 "$WL_TMP/frame.ppm" >/dev/null
+wl_check "the last frame of demo.gif is page 1 exactly" wl_same_pixels "$WL_TMP/frame.ppm" "$refs/want1.png"
+
+wl_start "$run" BGIPATH="$BIN" -- "$BIN/layer_demo" "$refs" demo.gif
+wl_wait_window
+wl_wait_line "$WL_ERR" '^layer_demo: could not start a recording into demo\.gif: File exists$' ||
+    wl_fail "no message when the named file exists"
+wl_key space q
+wl_wait_exit || wl_fail "layer_demo did not end after q"
+[[ $WL_STATUS -eq 0 ]] || wl_fail "status $WL_STATUS after a refused recording"
+(( $(frames_of "$run/demo.gif") == frames )) || wl_fail "demo.gif was written over"
+
+# (A page's size is known once it is encoded: when the next one comes, or at the end.)
+wl_start "$run" BGIPATH="$BIN" -- "$BIN/layer_demo" "$refs" small.gif 100
+wl_wait_window
+wl_key space q
+wl_wait_exit || wl_fail "layer_demo did not end after q"
+wl_wait_line "$WL_ERR" '^recording failed: the file reached its size limit \(100 bytes\); nothing saved$' ||
+    wl_fail "no message when not one page fits the limit"
+[[ ! -e $run/small.gif ]] || wl_fail "a recording without a frame left a file"
+
 echo "PASS recording in the window"
