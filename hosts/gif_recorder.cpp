@@ -319,6 +319,11 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
                               static_cast<GifByteType>(pending->rgb[i] >> 8),
                               static_cast<GifByteType>(pending->rgb[i])};
     }
+    if (map == nullptr && gif->Image.ColorMap != nullptr) {
+        // giflib 5.2 forgets the last frame's own colours without freeing them.
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK &&
               EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, map) == GIF_OK;
     if (map != nullptr) GifFreeMapObject(map);
