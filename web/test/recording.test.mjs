@@ -16,6 +16,7 @@ const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const record = resolve(root, process.env.RING_RECORD || 'build-web/native/tools/ring-record');
+const frameDump = resolve(root, process.env.RING_FRAME_DUMP || 'build-web/native/bin/ring-frame-dump');
 const driverDir = resolve(root, process.env.RING_DRIVER_DIR || 'build-web/native/bin');
 
 let dir;
@@ -58,7 +59,8 @@ function gifDelays(bytes) {
   }
 }
 
-// Frame count and each frame's duration (microseconds) as Chromium decodes them.
+// Frame count and each frame's duration (microseconds) as Chromium decodes
+// them, and the RGB pixels of the last frame as Chromium draws it.
 async function chromiumFrames(name) {
   const page = await context.newPage();
   await page.goto(`${base}/`);
@@ -70,15 +72,24 @@ async function chromiumFrames(name) {
     await decoder.completed;
     const track = decoder.tracks.selectedTrack;
     const durations = [];
+    let last = null;
     for (let i = 0; i < track.frameCount; ++i) {
       const { image } = await decoder.decode({ frameIndex: i });
       durations.push(image.duration);
+      if (i === track.frameCount - 1) {
+        const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+        const ctx = canvas.getContext('2d');
+        ctx.drawImage(image, 0, 0);
+        const rgba = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+        last = [];
+        for (let p = 0; p < rgba.length; p += 4) last.push(rgba[p], rgba[p + 1], rgba[p + 2]);
+      }
       image.close();
     }
-    return { frameCount: track.frameCount, repetitionCount: track.repetitionCount, durations };
+    return { frameCount: track.frameCount, repetitionCount: track.repetitionCount, durations, last };
   }, `${base}/${name}`);
   await page.close();
-  return result;
+  return { ...result, last: result.last && Buffer.from(result.last) };
 }
 
 // A help page held, new colours, a prompt held: each viewer for 3 s.
@@ -107,5 +118,31 @@ for (const [viewer, steps] of scripts) {
     assert.equal(decoded.repetitionCount, Infinity);
     assert.deepEqual(decoded.durations, delays.map((d) => d * 10000));
     assert.ok(Math.min(...decoded.durations) >= 20000, 'a frame Chromium would play at another speed');
+  });
+}
+
+// Without held keys a run's clock is its pages: SECONDS of N pages end the
+// recording where the frame dump's run of the same keys ends, so Chromium's
+// last frame, drawn from many changed rectangles, must be that page exactly.
+const lastPage = [
+  ['solidring', 70, ['32'], ['keys: ']],
+  ['wirering', 70, ['43'], ['keys:+']],
+  ['wirering-b', 60, [], []],
+];
+
+for (const [viewer, hz, dumpSteps, recordSteps] of lastPage) {
+  test(`${viewer}: Chromium's last frame is the viewer's last page`, async () => {
+    const dump = join(dir, `${viewer}.rgb`);
+    const { stdout: shownText } = await run(frameDump, [viewer, dump, ...dumpSteps, 'w120'],
+      { env: { ...process.env, BGIPATH: driverDir } });
+    const shown = Number(/^shown (\d+)$/m.exec(shownText)[1]);
+    const name = `${viewer}-last.gif`;
+    await run(record, [viewer, String(shown / hz), join(dir, name), ...recordSteps],
+      { env: { ...process.env, BGIPATH: driverDir } });
+    const decoded = await chromiumFrames(name);
+    assert.ok(decoded.frameCount > 20, `${decoded.frameCount} frames`);
+    const want = readFileSync(dump);
+    assert.equal(decoded.last.length, want.length);
+    assert.ok(decoded.last.equals(want), 'the last frame differs from the last page');
   });
 }
