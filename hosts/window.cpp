@@ -7,13 +7,20 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+
+#include "gif_recorder.h"
 #include "graphics.h"
+#include "numbered_file.h"
 #include "png_file.h"
 #include "window_keys.h"
 #include "terminal.h"
@@ -62,10 +69,55 @@ struct WindowHost::Impl {
     Clock::duration period{};
     Clock::time_point next{};
 
+    std::unique_ptr<GifRecorder> recorder;
+    bool recorded_from_options = false;
+
     void upload();
     void present();
     void handle(const SDL_Event& e, KeyQueue* queue);
+    void start_recording(const std::string& path);
+    void stop_recording();
+    void show_title();
 };
+
+namespace {
+
+// A recording's clock: the steady clock, in seconds.
+double now_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+// Into path, or the first free <program>-NNNN.gif when it is empty; never
+// over an existing file.
+void WindowHost::Impl::start_recording(const std::string& path) {
+    std::string file = path;
+    const int fd = path.empty() ? create_numbered_file(name.c_str(), "gif", &file)
+                                : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
+                     path.empty() ? "" : " into ", path.c_str(), std::strerror(errno));
+        return;
+    }
+    recorder = std::make_unique<GifRecorder>(fd, file, options.record_limit);
+    std::fprintf(stderr, "recording %s\n", file.c_str());
+    if (shown != nullptr) recorder->frame(*shown, rgb, now_seconds());  // what is on view now
+    show_title();
+}
+
+// Finishes the file and says what it holds.
+void WindowHost::Impl::stop_recording() {
+    if (recorder == nullptr) return;
+    const RecordSummary summary = recorder->stop(now_seconds());
+    recorder.reset();
+    std::fprintf(stderr, "%s\n", describe(summary).c_str());
+    show_title();
+}
+
+void WindowHost::Impl::show_title() {
+    if (window == nullptr) return;
+    const std::string title = recorder != nullptr ? name + " - recording" : name;
+    SDL_SetWindowTitle(window, title.c_str());
+}
 
 // The shown page into the texture.
 void WindowHost::Impl::upload() {
@@ -103,6 +155,12 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
                 else
                     std::fprintf(stderr, "saved %s\n", file.c_str());
             }
+            return;
+        case SdlKeys::Action::Record:
+            if (recorder != nullptr)
+                stop_recording();
+            else
+                start_recording({});
             return;
         case SdlKeys::Action::FullScreen: {
             const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -199,11 +257,16 @@ int WindowHost::open_display(int refresh_hz) {
                               : Clock::duration::zero();
     m.next = Clock::now();
     m.present();
+    if (!m.options.record_path.empty() && !m.recorded_from_options) {
+        m.recorded_from_options = true;  // one file, even if graphics open again
+        m.start_recording(m.options.record_path);
+    }
     return 0;
 }
 
 void WindowHost::close_display() {
     Impl& m = *impl_;
+    m.stop_recording();  // every way out of graphics ends here: q, a closed window, a signal
     if (m.texture != nullptr) SDL_DestroyTexture(m.texture);
     if (m.renderer != nullptr) SDL_DestroyRenderer(m.renderer);
     if (m.window != nullptr) SDL_DestroyWindow(m.window);
@@ -222,6 +285,10 @@ void WindowHost::show(const Page& page, const uint32_t rgb[16]) {
     m.shown = &page;
     m.upload();
     m.present();
+    if (m.recorder != nullptr) {
+        m.recorder->frame(page, m.rgb, now_seconds());
+        if (m.recorder->ended()) m.stop_recording();  // full disk or the size limit
+    }
 }
 
 void WindowHost::wait_refresh() {
@@ -241,6 +308,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     Impl& m = *impl_;
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
     SDL_Event e;
+    if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     // Waiting looks for events every 5 ms: the window stays live, and the
     // core sleeps in between. Not SDL_WaitEventTimeout: when an event ends
@@ -249,6 +317,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // after the window is gone and the X error ends the program with 1.
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
+        if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;

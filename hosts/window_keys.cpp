@@ -121,6 +121,12 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
             drop_text_ = alt || (sym.mod & KMOD_CTRL) != 0;
             if (sym.scancode == SDL_SCANCODE_PRINTSCREEN)
                 return event.key.repeat ? Action::None : Action::PrintScreen;
+            // X servers and Wayland compositors keep Ctrl+Alt+F5 for switching
+            // consoles, so Ctrl+Shift+F5 does the same. By scancode: where
+            // Ctrl+Alt+F5 arrives, its keysym is the console switch's.
+            if ((sym.mod & KMOD_CTRL) != 0 && (alt || (sym.mod & KMOD_SHIFT) != 0) &&
+                sym.scancode == SDL_SCANCODE_F5)
+                return event.key.repeat ? Action::None : Action::Record;
             if (alt && (sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER))
                 return event.key.repeat ? Action::None : Action::FullScreen;
             uint8_t out[2];

@@ -20,11 +20,12 @@ class SdlKeys {
         Queued,      // key codes went into the queue
         PrintScreen, // save the page on view
         FullScreen,  // Alt+Enter: toggle desktop full screen
+        Record,      // Ctrl+Alt+F5 or Ctrl+Shift+F5: start or stop a recording
         Quit,        // the window was closed
     };
 
-    // Feeds one event; codes go into keys. Print Screen and Alt+Enter are
-    // the host's and never reach the queue.
+    // Feeds one event; codes go into keys. Print Screen, Alt+Enter and the
+    // recording keys are the host's and never reach the queue.
     Action feed(const SDL_Event& event, KeyQueue* keys);
 
   private:

@@ -4,13 +4,11 @@
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from '../serve.mjs';
+import { startBrowser } from './chromium.mjs';
 
 export const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -29,38 +27,17 @@ export const H = 350;
 // folder of the artifacts.
 export function browserForTests(folder) {
   const b = { base: null, context: null, artifacts: join(artifacts, folder) };
-  let server;
-  let profile;
   let browser;
-  let args;
-  let executablePath;
   before(async () => {
     rmSync(b.artifacts, { recursive: true, force: true });
     mkdirSync(b.artifacts, { recursive: true });
-    server = await serve(site);
-    b.base = `http://127.0.0.1:${server.address().port}`;
-    const { stdout } = await run('sh', ['-c', 'command -v chromium']);
-    executablePath = stdout.trim();
-    profile = mkdtempSync(join(tmpdir(), 'ring-chromium-'));
-    args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    b.context = await chromium.launchPersistentContext(profile, {
-      executablePath,
-      args,
-      viewport: { width: 1100, height: 820 },
-      acceptDownloads: true,
-    });
+    browser = await startBrowser(site);
+    b.base = browser.base;
+    b.context = browser.context;
   });
-  b.newContext = async (options) => {
-    if (!browser) browser = await chromium.launch({ executablePath, args });
-    return browser.newContext({ acceptDownloads: true, ...options });
-  };
+  b.newContext = (options) => browser.newContext(options);
   after(async () => {
-    if (b.context) await b.context.close();
     if (browser) await browser.close();
-    if (server) server.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
   });
   return b;
 }
