@@ -226,39 +226,68 @@ struct EdgeWalk {
     Crossing at;
     long long step_whole, step_frac;
     void advance() {
-        at.whole += step_whole;
+        // Without a branch: the carry is as likely as not, row by row.
         at.frac += step_frac;
-        if (at.frac >= at.den) {
-            at.frac -= at.den;
-            ++at.whole;
-        }
+        const long long carry = at.frac >= at.den ? 1 : 0;
+        at.frac -= carry * at.den;
+        at.whole += step_whole + carry;
     }
 };
 
-// A triangle or quadrilateral that turns one way only is convex: every row
-// crosses it twice or not at all.
-bool convex(int n, const long long* xs, const long long* ys) {
-    if (n < 3 || n > 4) return n == 3;
-    bool pos = false, neg = false;
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n, k = (i + 2) % n;
-        const long long z = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
-        pos = pos || z > 0;
-        neg = neg || z < 0;
+// The two walks of a polygon that is monotone in y (each row crosses its
+// outline twice): one run of edges going down, one going up, each run's
+// rows following on without a gap. Walked side by side, one span a row.
+void fill_two_sides(Page* page, const EdgeWalk* down, int nd, const EdgeWalk* up, int nu,
+                    uint8_t color) {
+    // Copies in locals: the stores of the spans could otherwise alias the
+    // walks' state and keep it out of registers.
+    EdgeWalk a = down[0], b = up[0];
+    int ia = 0, ib = 0;
+    long long y = a.first;
+    for (;;) {
+        const long long stop = std::min(a.end, b.end);
+        for (; y < stop; ++y) {
+            const long long ka = a.at.key(), kb = b.at.key();
+            const long long x0 = (std::min(ka, kb) + 1) >> 1, x1 = std::max(ka, kb) >> 1;
+            if (x0 <= x1) span(page, y, x0, x1, color);
+            a.advance();
+            b.advance();
+        }
+        if (y == a.end) {
+            if (++ia == nd) return;
+            a = down[ia];
+        }
+        if (y == b.end) {
+            if (++ib == nu) return;
+            b = up[ib];
+        }
     }
-    return !(pos && neg);
+}
+
+// Edges sorted by their first row; a handful at most.
+void sort_by_first(EdgeWalk* e, int n) {
+    for (int i = 1; i < n; ++i)
+        for (int k = i; k > 0 && e[k].first < e[k - 1].first; --k) std::swap(e[k], e[k - 1]);
 }
 
 // Even-odd scanline fill of a polygon with integer vertices in exact range.
 void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
     constexpr int kMaxEdges = 16;
     EdgeWalk edges[kMaxEdges];
+    bool goes_down[kMaxEdges];
     int ne = 0;
     long long ymin = H, ymax = -1;
+    // Turns of the outline between going down and going up, round the whole
+    // outline: two when the polygon is monotone in y.
+    int turns = 0, first_dir = 0, last_dir = 0;
     for (int i = 0; i < n && ne < kMaxEdges; ++i) {
         const int j = (i + 1) % n;
         long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
         if (ya == yb) continue;
+        const int dir = yb > ya ? 1 : -1;
+        turns += last_dir != 0 && dir != last_dir;
+        if (first_dir == 0) first_dir = dir;
+        last_dir = dir;
         if (ya > yb) {
             std::swap(xa, xb);
             std::swap(ya, yb);
@@ -266,6 +295,7 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         // An edge owns its upper end: rows ya .. yb - 1, cut to the page.
         const long long first = std::max(ya, 0LL), end = std::min(yb, static_cast<long long>(H));
         if (first >= end) continue;
+        goes_down[ne] = dir > 0;
         EdgeWalk& e = edges[ne++];
         const long long den = yb - ya, dx = xb - xa;
         const long long num = (first - ya) * dx;
@@ -279,30 +309,16 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         ymax = std::max(ymax, end - 1);
     }
     if (ymin > ymax) return;
-    if (convex(n, xs, ys)) {
-        // Each edge walks its own rows into the row's leftmost and rightmost
-        // crossing; then one span a row.
-        long long lo[H], hi[H];
-        for (long long y = ymin; y <= ymax; ++y) {
-            lo[y] = std::numeric_limits<long long>::max();
-            hi[y] = std::numeric_limits<long long>::min();
-        }
-        for (int i = 0; i < ne; ++i) {
-            // A copy in locals: the stores to lo and hi could otherwise
-            // alias the walk's state and keep it out of registers.
-            EdgeWalk e = edges[i];
-            for (long long y = e.first; y < e.end; ++y) {
-                const long long key = e.at.key();
-                lo[y] = std::min(lo[y], key);
-                hi[y] = std::max(hi[y], key);
-                e.advance();
-            }
-        }
-        for (long long y = ymin; y <= ymax; ++y) {
-            if (lo[y] > hi[y]) continue;
-            const long long x0 = (lo[y] + 1) >> 1, x1 = hi[y] >> 1;
-            if (x0 <= x1) span(page, y, x0, x1, color);
-        }
+    turns += first_dir != last_dir;
+    if (turns <= 2) {
+        // Every row from ymin to ymax meets one edge of each run: the rows of
+        // the page that the polygon spans, cut alike on both sides.
+        EdgeWalk down[kMaxEdges], up[kMaxEdges];
+        int nd = 0, nu = 0;
+        for (int i = 0; i < ne; ++i) (goes_down[i] ? down[nd++] : up[nu++]) = edges[i];
+        sort_by_first(down, nd);
+        sort_by_first(up, nu);
+        fill_two_sides(page, down, nd, up, nu, color);
         return;
     }
     long long cross[kMaxEdges];
