@@ -33,6 +33,11 @@ void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t colo
 // (a pixel is inside when its centre's row crosses an odd number of edges to
 // its left, edges owning their upper end), then outlined with page_line.
 void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline);
+// Polygons of n vertices each, xy[k] the vertices of polygon k, painted in
+// turn as page_fillpoly paints them with fill and outline in color[k]: the
+// same page, pixel for pixel. An outline edge that a later polygon draws
+// again, end for end, is drawn only by the last of them.
+void page_fillpolys(Page* page, int count, int n, const coord* const* xy, const uint8_t* color);
 // Sets only the glyphs' pixels; what lies under the text stays visible.
 void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color);
 // One opaque character cell, as console text in graphics mode draws it.

@@ -100,12 +100,11 @@ void project(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat,
     measure_faces(ob, augpos, rotmat, f, zoom);
     paint_list list;
     order_faces(ob, &list);
-    for (int n = 0; n < list.count; ++n) {
-        // Outline and fill in one colour: the faces show no edges.
-        pc::setcolor(list.color[n]);
-        pc::setfillstyle(1, list.color[n]);
-        pc::fillpoly(4, ob->areapoints[list.face[n]]);
-    }
+    // In the list's order, later faces over earlier ones; outline and fill
+    // in one colour, so the faces show no edges.
+    const pc::coord* corners[kMaxAreas];
+    for (int n = 0; n < list.count; ++n) corners[n] = ob->areapoints[list.face[n]];
+    pc::fillpolys(list.count, 4, corners, list.color);
 }
 
 }  // namespace solid

@@ -3,11 +3,13 @@
 // coordinates that draw what the geometry gives or nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "font.h"
 #include "page.h"
@@ -176,6 +178,19 @@ bool inside(const double* xy, int n, double x, double y) {
     return on || (left % 2 == 1);
 }
 
+// A quadrilateral filled in colour 3 and outlined in 5 as inside() and
+// page_line say.
+bool fills_by_the_rule(const double* xy) {
+    Canvas got, want;
+    pc::page_fillpoly(&got.page, 4, xy, 3, 5);
+    for (int y = 0; y < pc::kPageHeight; ++y)
+        for (int x = 0; x < pc::kPageWidth; ++x)
+            if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
+    for (int k = 0; k < 4; ++k)
+        pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 5);
+    return same(got.page, want.page);
+}
+
 }  // namespace
 
 TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
@@ -194,14 +209,7 @@ TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
                 xy[2 * k + 1] = cy + offset(rng);
             }
         }
-        Canvas got, want;
-        pc::page_fillpoly(&got.page, 4, xy, 3, 5);
-        for (int y = 0; y < pc::kPageHeight; ++y)
-            for (int x = 0; x < pc::kPageWidth; ++x)
-                if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
-        for (int k = 0; k < 4; ++k)
-            pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 5);
-        ASSERT_TRUE(same(got.page, want.page)) << "case " << i;
+        ASSERT_TRUE(fills_by_the_rule(xy)) << "case " << i;
     }
 }
 
@@ -289,4 +297,90 @@ TEST(Text, IsCutAtThePageEdges) {
     EXPECT_GT(cv.count(1), 0);  // only the corners' partial glyphs, and no crash
     for (int y = 8; y < 340; ++y)
         for (int x = 8; x < 630; ++x) ASSERT_EQ(cv.page.px[y][x], 0);
+}
+
+TEST(FillPoly, EdgesFromFarVerticesCrossThePageExactly) {
+    // One or two vertices thousands of pixels out: long edges with shallow
+    // and steep slopes through the page.
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> near(-40, 680), far(9000, 60000), sign(0, 1);
+    for (int i = 0; i < 300; ++i) {
+        double xy[8];
+        for (double& v : xy) v = near(rng);
+        for (int k = 0; k <= i % 2; ++k) {
+            const int at = (2 * i + 3 * k) % 8;
+            xy[at] = sign(rng) ? far(rng) : -far(rng);
+        }
+        ASSERT_TRUE(fills_by_the_rule(xy)) << "case " << i;
+    }
+}
+
+namespace {
+
+// Lists of quadrilaterals for painting in one call: meshes whose faces share
+// edges (also reversed, and the same face twice), with slivers, points,
+// crossed and concave faces, far-off and non-finite vertices among them.
+std::vector<double> random_faces(std::mt19937& rng, int count, double spread) {
+    std::uniform_real_distribution<double> jitter(-0.49, 0.49);
+    std::uniform_int_distribution<int> kind(0, 9), cell(0, 11), pick(0, 1000);
+    const double big[] = {1e6, -3e9, 1e300, 16383, 16384, -16384, -16385, 8192, -8193};
+    // A jittered grid, its points whole numbers as the viewer's corners are.
+    double gx[13][13], gy[13][13];
+    const double ox = pick(rng) % 500 - 100, oy = pick(rng) % 300 - 100;
+    for (int i = 0; i < 13; ++i)
+        for (int j = 0; j < 13; ++j) {
+            gx[i][j] = std::trunc(ox + spread * (i + jitter(rng)));
+            gy[i][j] = std::trunc(oy + spread * (j + jitter(rng)));
+        }
+    std::vector<double> out;
+    for (int f = 0; f < count; ++f) {
+        double q[8];
+        const int i = cell(rng), j = cell(rng);
+        const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+        const int k = kind(rng);
+        const bool reversed = k == 1;
+        for (int c = 0; c < 4; ++c) {
+            const int at = reversed ? 3 - c : c;
+            q[2 * c] = gx[ci[at]][cj[at]];
+            q[2 * c + 1] = gy[ci[at]][cj[at]];
+        }
+        if (k == 2 && f > 0) std::copy(out.end() - 8, out.end(), q);  // the last face again
+        if (k == 3) std::swap(q[2], q[4]), std::swap(q[3], q[5]);   // crossed
+        if (k == 4) q[4] = q[0], q[5] = q[1];                       // a triangle
+        if (k == 5) for (int c = 1; c < 4; ++c) q[2 * c] = q[0];    // a vertical sliver
+        if (k == 6) q[2 * (pick(rng) % 4) + pick(rng) % 2] = big[pick(rng) % 9] * (pick(rng) % 2 ? 1 : -1);
+        if (k == 7 && pick(rng) % 8 == 0) q[pick(rng) % 8] = pick(rng) % 2 ? kInf : std::nan("");
+        if (k == 8) for (double& v : q) v += jitter(rng);  // not whole numbers
+        out.insert(out.end(), q, q + 8);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FillPolys, PaintsWhatFillpolyPaintsInTurn) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> colour(0, 15), line(-50, 700);
+    const struct {
+        int lists, faces;
+        double spread;
+    } cases[] = {{300, 40, 25}, {200, 150, 12}, {60, 150, 60}, {20, 300, 8}, {200, 6, 3}};
+    for (const auto& c : cases) {
+        for (int n = 0; n < c.lists; ++n) {
+            const std::vector<double> xy = random_faces(rng, c.faces, c.spread);
+            std::vector<const double*> polys;
+            std::vector<uint8_t> colours;
+            for (int f = 0; f < c.faces; ++f) {
+                polys.push_back(&xy[8 * f]);
+                colours.push_back(static_cast<uint8_t>(colour(rng)));
+            }
+            Canvas got;  // over a drawing already there, as the axis line is
+            for (int k = 0; k < 5; ++k)
+                pc::page_line(&got.page, line(rng), line(rng) / 2, line(rng), line(rng) / 2, 10);
+            Canvas want = got;
+            pc::page_fillpolys(&got.page, c.faces, 4, polys.data(), colours.data());
+            for (int f = 0; f < c.faces; ++f) pc::page_fillpoly(&want.page, 4, polys[f], colours[f], colours[f]);
+            ASSERT_TRUE(same(got.page, want.page)) << c.faces << " faces, list " << n;
+        }
+    }
 }
