@@ -176,13 +176,6 @@ void fillpoly(int n, const coord* points) {
     page_fillpoly(active_page(), n, points, d.fill_color, d.color);
 }
 
-void fillpolys(int count, int n, const coord* const* points, const uint8_t* colors) {
-    if (count <= 0) return;
-    page_fillpolys(active_page(), count, n, points, colors);
-    setcolor(colors[count - 1]);
-    setfillstyle(1, colors[count - 1]);
-}
-
 void outtextxy(int x, int y, const char* text) {
     page_text(active_page(), &device().driver.font, x, y, text, device().color);
 }

@@ -48,10 +48,6 @@ void line(coord x1, coord y1, coord x2, coord y2);
 void rectangle(int left, int top, int right, int bottom);
 void bar(int left, int top, int right, int bottom);
 void fillpoly(int n, const coord* points);
-// fillpoly of each polygon in turn, points[k] in colors[k] (solid fill and
-// outline alike), as setcolor and setfillstyle(1, colour) before each would
-// paint them; the last polygon's colour stays current for both.
-void fillpolys(int count, int n, const coord* const* points, const uint8_t* colors);
 void outtextxy(int x, int y, const char* text);
 
 // What the layer holds, for tests, presenters and benchmarks.

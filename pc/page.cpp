@@ -28,13 +28,15 @@ void plot(Page* page, long long x, long long y, uint8_t color) {
     if (x >= 0 && x < W && y >= 0 && y < H) page->px[y][x] = color;
 }
 
-// For a run of n = 0..16 bytes, the bytes of two little-endian words
-// (the first eight, the next eight) that it covers.
+// Sixteen bytes as one value: a vector register where there is one.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// For a run of n = 0..32 bytes, 0xFF in the bytes it covers.
 struct SpanMasks {
-    uint64_t m[17][2];
+    alignas(16) uint8_t m[33][32];
     constexpr SpanMasks() : m() {
-        for (int n = 0; n <= 16; ++n)
-            for (int i = 0; i < n; ++i) m[n][i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+        for (int n = 0; n <= 32; ++n)
+            for (int i = 0; i < n; ++i) m[n][i] = 0xFF;
     }
 };
 constexpr SpanMasks kSpanMasks;
@@ -48,17 +50,20 @@ inline void span(Page* page, long long y, long long x0, long long x1, uint8_t co
     uint8_t* d = &page->px[y][x0];
     const size_t n = static_cast<size_t>(x1 - x0 + 1);
     const uint64_t fill = 0x0101010101010101ull * color;
-    if (n <= 16 && x0 + 16 <= W) {
-        // Most spans: sixteen bytes of the row read, the span's laid in by
-        // a mask, written back; no branch on the length to mispredict.
-        uint64_t lo, hi;
-        std::memcpy(&lo, d, 8);
-        std::memcpy(&hi, d + 8, 8);
-        const uint64_t mlo = kSpanMasks.m[n][0], mhi = kSpanMasks.m[n][1];
-        lo = (lo & ~mlo) | (fill & mlo);
-        hi = (hi & ~mhi) | (fill & mhi);
-        std::memcpy(d, &lo, 8);
-        std::memcpy(d + 8, &hi, 8);
+    if (n <= 32 && x0 + 32 <= W) {
+        // Most spans: 32 bytes of the row read, the span's laid in by a
+        // mask, written back; no branch on the length to mispredict.
+        Bytes16 lo, hi;
+        std::memcpy(&lo, d, 16);
+        std::memcpy(&hi, d + 16, 16);
+        Bytes16 ink, mlo, mhi;
+        std::memset(&ink, color, 16);
+        std::memcpy(&mlo, kSpanMasks.m[n], 16);
+        std::memcpy(&mhi, kSpanMasks.m[n] + 16, 16);
+        lo = (lo & ~mlo) | (ink & mlo);
+        hi = (hi & ~mhi) | (ink & mhi);
+        std::memcpy(d, &lo, 16);
+        std::memcpy(d + 16, &hi, 16);
         return;
     }
     if (n < 8) {
@@ -261,39 +266,29 @@ struct EdgeWalk {
 };
 
 // The crossing of an exact walk in fixed point with 32 fraction bits, for
-// polygons whose vertices lie within +-2^13: then the two values below,
-// each rounded up at the start and at every step, stay within 351 / 2^32 of
-// x and -x over a page of rows, while a crossing x = n / den off a whole
-// number lies at least 1 / den >= 2^-14 from the next one up: their whole
-// parts are exactly floor(x) and -ceil(x).
+// polygons whose vertices lie within +-2^13. Rounded up at the start and at
+// every step, x stays at most 350 / 2^32 above the crossing over a page of
+// rows, while a crossing n / den that is not a whole number lies at least
+// 1 / den >= 2^-14 from the whole numbers on either side: so the whole
+// part of x is floor, and that of x + kToCeil is ceil, of the crossing.
 struct FixedWalk {
     static constexpr int kFraction = 32;
     static constexpr long long kLimit = 1 << 13;
+    static constexpr long long kToCeil = (1LL << kFraction) - (1LL << 17);
     long long first, end;
-    long long x, neg_x;  // >= x and >= -x, in units of 2^-32
-    long long step, neg_step;
+    long long x, step;  // in units of 2^-32
     static FixedWalk from(const EdgeWalk& e) {
         const long long den = e.at.den;
-        // whole + frac / den in fixed point, rounded down and up.
-        auto scaled = [den](long long whole, long long frac, long long* up, long long* down) {
+        // whole + frac / den in fixed point, rounded up.
+        auto scaled = [den](long long whole, long long frac) {
             const long long t = frac == 0 ? 0 : (frac << kFraction) / den;  // frac < den <= 2^14
-            *down = whole * (1LL << kFraction) + t;
-            *up = *down + (t * den == frac << kFraction ? 0 : 1);
+            return whole * (1LL << kFraction) + t + (t * den == frac << kFraction ? 0 : 1);
         };
-        FixedWalk f{e.first, e.end, 0, 0, 0, 0};
-        long long down = 0;
-        scaled(e.at.whole, e.at.frac, &f.x, &down);
-        f.neg_x = -down;
-        scaled(e.step_whole, e.step_frac, &f.step, &down);
-        f.neg_step = -down;
-        return f;
+        return {e.first, e.end, scaled(e.at.whole, e.at.frac), scaled(e.step_whole, e.step_frac)};
     }
-    long long left() const { return -(neg_x >> kFraction); }  // ceil(x)
-    long long right() const { return x >> kFraction; }        // floor(x)
-    void advance() {
-        x += step;
-        neg_x += neg_step;
-    }
+    long long left() const { return (x + kToCeil) >> kFraction; }  // ceil
+    long long right() const { return x >> kFraction; }             // floor
+    void advance() { x += step; }
 };
 
 // The two walks of a polygon that is monotone in y (each row crosses its
@@ -425,7 +420,7 @@ void page_line(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color
     coord v[4] = {x1, y1, x2, y2};
     for (coord& c : v) {
         if (!finite(c)) return;
-        c = std::trunc(c);
+        c = truncate(c);
     }
     if (all_exact(v, 4)) {
         int_line(page, static_cast<long long>(v[0]), static_cast<long long>(v[1]),
@@ -452,26 +447,15 @@ void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t colo
     for (int y = top; y <= bottom; ++y) span(page, y, left, right, color);
 }
 
-namespace {
-
-constexpr int kMaxVertices = 8;  // of a polygon; more are not drawn
-
-// The vertices truncated toward zero, n of them at most kMaxVertices; false
-// when one is not finite: then nothing is drawn.
-bool polygon_vertices(int* n, const coord* xy, coord* v) {
-    if (*n <= 0) return false;
-    *n = std::min(*n, kMaxVertices);
-    for (int i = 0; i < 2 * *n; ++i) {
-        if (!finite(xy[i])) return false;
-        v[i] = std::trunc(xy[i]);
+void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
+    constexpr int kMaxVertices = 8;
+    if (n <= 0) return;
+    n = std::min(n, kMaxVertices);
+    coord v[2 * kMaxVertices];
+    for (int i = 0; i < 2 * n; ++i) {
+        if (!finite(xy[i])) return;
+        v[i] = truncate(xy[i]);
     }
-    return true;
-}
-
-// page_fillpoly of truncated vertices, leaving out the outline edges whose
-// bit is set in skip (edge i runs from vertex i to the next).
-void fill_and_outline(Page* page, int n, const coord* v, uint8_t fill, uint8_t outline,
-                      unsigned skip) {
     // Room for a polygon cut by four edges: each cut adds at most one vertex.
     long long xs[kMaxVertices + 4], ys[kMaxVertices + 4];
     int m = 0;
@@ -509,85 +493,11 @@ void fill_and_outline(Page* page, int n, const coord* v, uint8_t fill, uint8_t o
     }
     if (m > 0) fill_int(page, m, xs, ys, fill);
     for (int i = 0; i < n; ++i) {
-        if (skip & (1u << i)) continue;
         const int j = (i + 1) % n;
         if (exact)  // the vertices are whole numbers in range already
             int_line(page, xs[i], ys[i], xs[j], ys[j], outline);
         else
             page_line(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
-    }
-}
-
-// The outline edges of a list of polygons, each known by its two ends in
-// either order, to find an edge that a later polygon draws again. Only ends
-// within +-2^14 are known; edges with another end are always drawn.
-class EdgeSet {
-  public:
-    static constexpr uint32_t kUnknown = 0;
-    // A vertex as 1 bit of presence and 15 bits a coordinate.
-    static uint32_t vertex(const coord* p) {
-        constexpr double kLimit = 16384.0;
-        if (!(p[0] >= -kLimit && p[0] < kLimit && p[1] >= -kLimit && p[1] < kLimit)) return kUnknown;
-        const auto x = static_cast<uint32_t>(static_cast<int32_t>(p[0]) + 16384);
-        const auto y = static_cast<uint32_t>(static_cast<int32_t>(p[1]) + 16384);
-        return 1u << 30 | x << 15 | y;
-    }
-    EdgeSet() { std::memset(slot_, 0, sizeof slot_); }
-    // True when the edge was in the set already; false when it is added
-    // now, or an end is unknown, or the set is full.
-    bool seen(uint32_t a, uint32_t b) {
-        if (a == kUnknown || b == kUnknown || used_ == kMaxUsed) return false;
-        // A line and its reverse are the same pixels: the smaller end first.
-        const uint64_t key = a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
-        for (unsigned h = static_cast<unsigned>((key * 0x9E3779B97F4A7C15ull) >> 54);; h = (h + 1) % kSlots) {
-            if (slot_[h] == key) return true;
-            if (slot_[h] == 0) {
-                slot_[h] = key;
-                ++used_;
-                return false;
-            }
-        }
-    }
-
-  private:
-    static constexpr unsigned kSlots = 1024;
-    static constexpr unsigned kMaxUsed = kSlots / 2;  // probes stay short
-    uint64_t slot_[kSlots];
-    unsigned used_ = 0;
-};
-
-}  // namespace
-
-void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
-    coord v[2 * kMaxVertices];
-    if (polygon_vertices(&n, xy, v)) fill_and_outline(page, n, v, fill, outline, 0);
-}
-
-void page_fillpolys(Page* page, int count, int n, const coord* const* xy, const uint8_t* color) {
-    constexpr int kBatch = 256;  // polygons whose edges are looked up together
-    static_assert(kMaxVertices <= 32, "one bit an edge");
-    for (int start = 0; start < count; start += kBatch) {
-        const int end = std::min(count, start + kBatch);
-        // Last to first, so the first polygon to claim an edge is the last to
-        // draw it: every earlier drawing of the same pixels is painted over
-        // by it, and is left out.
-        unsigned skip[kBatch] = {};
-        EdgeSet edges;
-        for (int k = end - 1; k >= start; --k) {
-            int m = n;
-            coord v[2 * kMaxVertices];
-            if (!polygon_vertices(&m, xy[k], v)) continue;  // draws nothing
-            uint32_t ends[kMaxVertices];
-            for (int i = 0; i < m; ++i) ends[i] = EdgeSet::vertex(&v[2 * i]);
-            for (int i = m - 1; i >= 0; --i)
-                if (edges.seen(ends[i], ends[(i + 1) % m])) skip[k - start] |= 1u << i;
-        }
-        for (int k = start; k < end; ++k) {
-            int m = n;
-            coord v[2 * kMaxVertices];
-            if (polygon_vertices(&m, xy[k], v))
-                fill_and_outline(page, m, v, color[k], color[k], skip[k - start]);
-        }
     }
 }
 

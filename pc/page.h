@@ -3,6 +3,7 @@
 // touches memory outside it, whatever coordinates it is given.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace pc {
@@ -24,6 +25,14 @@ struct Font {
 // truncate it toward zero themselves; a non-finite one draws nothing.
 using coord = double;
 
+// std::trunc, without the library call it takes on processors without a
+// rounding instruction: the same value for every double, -0 and NaN too.
+inline coord truncate(coord v) {
+    if (!(v > -0x1p52 && v < 0x1p52)) return v;  // whole already, or not finite
+    const coord t = static_cast<coord>(static_cast<long long>(v));
+    return t == 0 && std::signbit(v) ? -0.0 : t;
+}
+
 void page_clear(Page* page, uint8_t color);
 // Bresenham between the truncated ends, cut exactly at the page's edges.
 void page_line(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color);
@@ -33,11 +42,6 @@ void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t colo
 // (a pixel is inside when its centre's row crosses an odd number of edges to
 // its left, edges owning their upper end), then outlined with page_line.
 void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline);
-// Polygons of n vertices each, xy[k] the vertices of polygon k, painted in
-// turn as page_fillpoly paints them with fill and outline in color[k]: the
-// same page, pixel for pixel. An outline edge that a later polygon draws
-// again, end for end, is drawn only by the last of them.
-void page_fillpolys(Page* page, int count, int n, const coord* const* xy, const uint8_t* color);
 // Sets only the glyphs' pixels; what lies under the text stays visible.
 void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color);
 // One opaque character cell, as console text in graphics mode draws it.

@@ -27,7 +27,7 @@ screen_point place(float x, float y, float z, float r, const ring::vektor* e, fl
     const double zr = static_cast<double>(z) * r;
     const float px = static_cast<float>(xr + (f - zr) * (e->x - xr) / d);  // plane space
     const float py = static_cast<float>(yr + (f - zr) * (e->y - yr) / d);
-    return {std::trunc(px + 320.0), std::trunc(200.0 - py)};
+    return {pc::truncate(px + 320.0), pc::truncate(200.0 - py)};
 }
 
 }  // namespace
@@ -100,11 +100,12 @@ void project(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat,
     measure_faces(ob, augpos, rotmat, f, zoom);
     paint_list list;
     order_faces(ob, &list);
-    // In the list's order, later faces over earlier ones; outline and fill
-    // in one colour, so the faces show no edges.
-    const pc::coord* corners[kMaxAreas];
-    for (int n = 0; n < list.count; ++n) corners[n] = ob->areapoints[list.face[n]];
-    pc::fillpolys(list.count, 4, corners, list.color);
+    for (int n = 0; n < list.count; ++n) {
+        // Outline and fill in one colour: the faces show no edges.
+        pc::setcolor(list.color[n]);
+        pc::setfillstyle(1, list.color[n]);
+        pc::fillpoly(4, ob->areapoints[list.face[n]]);
+    }
 }
 
 }  // namespace solid

@@ -3,7 +3,6 @@
 // coordinates that draw what the geometry gives or nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -315,72 +314,21 @@ TEST(FillPoly, EdgesFromFarVerticesCrossThePageExactly) {
     }
 }
 
-namespace {
-
-// Lists of quadrilaterals for painting in one call: meshes whose faces share
-// edges (also reversed, and the same face twice), with slivers, points,
-// crossed and concave faces, far-off and non-finite vertices among them.
-std::vector<double> random_faces(std::mt19937& rng, int count, double spread) {
-    std::uniform_real_distribution<double> jitter(-0.49, 0.49);
-    std::uniform_int_distribution<int> kind(0, 9), cell(0, 11), pick(0, 1000);
-    const double big[] = {1e6, -3e9, 1e300, 16383, 16384, -16384, -16385, 8192, -8193};
-    // A jittered grid, its points whole numbers as the viewer's corners are.
-    double gx[13][13], gy[13][13];
-    const double ox = pick(rng) % 500 - 100, oy = pick(rng) % 300 - 100;
-    for (int i = 0; i < 13; ++i)
-        for (int j = 0; j < 13; ++j) {
-            gx[i][j] = std::trunc(ox + spread * (i + jitter(rng)));
-            gy[i][j] = std::trunc(oy + spread * (j + jitter(rng)));
-        }
-    std::vector<double> out;
-    for (int f = 0; f < count; ++f) {
-        double q[8];
-        const int i = cell(rng), j = cell(rng);
-        const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
-        const int k = kind(rng);
-        const bool reversed = k == 1;
-        for (int c = 0; c < 4; ++c) {
-            const int at = reversed ? 3 - c : c;
-            q[2 * c] = gx[ci[at]][cj[at]];
-            q[2 * c + 1] = gy[ci[at]][cj[at]];
-        }
-        if (k == 2 && f > 0) std::copy(out.end() - 8, out.end(), q);  // the last face again
-        if (k == 3) std::swap(q[2], q[4]), std::swap(q[3], q[5]);   // crossed
-        if (k == 4) q[4] = q[0], q[5] = q[1];                       // a triangle
-        if (k == 5) for (int c = 1; c < 4; ++c) q[2 * c] = q[0];    // a vertical sliver
-        if (k == 6) q[2 * (pick(rng) % 4) + pick(rng) % 2] = big[pick(rng) % 9] * (pick(rng) % 2 ? 1 : -1);
-        if (k == 7 && pick(rng) % 8 == 0) q[pick(rng) % 8] = pick(rng) % 2 ? kInf : std::nan("");
-        if (k == 8) for (double& v : q) v += jitter(rng);  // not whole numbers
-        out.insert(out.end(), q, q + 8);
+TEST(Truncate, GivesStdTruncBitForBit) {
+    const double cases[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.75, -2.75, 319.999, -1e-300,
+                            0x1p52 - 0.5, -0x1p52 + 0.5, 0x1p52, -0x1p52, 0x1p63, -0x1p63, 1e300,
+                            kInf, -kInf, std::nan(""), std::numeric_limits<double>::denorm_min()};
+    std::mt19937_64 rng(3);
+    std::vector<double> all(std::begin(cases), std::end(cases));
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = rng();
+        if (i % 2) bits = (bits & 0x800FFFFFFFFFFFFFull) | (static_cast<uint64_t>(1023 + i % 60) << 52);  // |v| in 1 .. 2^60
+        double v;
+        std::memcpy(&v, &bits, 8);
+        all.push_back(v);
     }
-    return out;
-}
-
-}  // namespace
-
-TEST(FillPolys, PaintsWhatFillpolyPaintsInTurn) {
-    std::mt19937 rng(31);
-    std::uniform_int_distribution<int> colour(0, 15), line(-50, 700);
-    const struct {
-        int lists, faces;
-        double spread;
-    } cases[] = {{300, 40, 25}, {200, 150, 12}, {60, 150, 60}, {20, 300, 8}, {200, 6, 3}};
-    for (const auto& c : cases) {
-        for (int n = 0; n < c.lists; ++n) {
-            const std::vector<double> xy = random_faces(rng, c.faces, c.spread);
-            std::vector<const double*> polys;
-            std::vector<uint8_t> colours;
-            for (int f = 0; f < c.faces; ++f) {
-                polys.push_back(&xy[8 * f]);
-                colours.push_back(static_cast<uint8_t>(colour(rng)));
-            }
-            Canvas got;  // over a drawing already there, as the axis line is
-            for (int k = 0; k < 5; ++k)
-                pc::page_line(&got.page, line(rng), line(rng) / 2, line(rng), line(rng) / 2, 10);
-            Canvas want = got;
-            pc::page_fillpolys(&got.page, c.faces, 4, polys.data(), colours.data());
-            for (int f = 0; f < c.faces; ++f) pc::page_fillpoly(&want.page, 4, polys[f], colours[f], colours[f]);
-            ASSERT_TRUE(same(got.page, want.page)) << c.faces << " faces, list " << n;
-        }
+    for (const double v : all) {
+        const double got = pc::truncate(v), want = std::trunc(v);
+        ASSERT_EQ(std::memcmp(&got, &want, 8), 0) << v;
     }
 }
