@@ -107,6 +107,33 @@ void walk(Page* page, long long at, long long n, long long q, long long r, long 
     }
 }
 
+// ceil(2^32 / d) for d = 1 .. 639, the runs along the major axis of lines
+// that lie on the page.
+struct Reciprocals {
+    uint64_t r[W];
+    constexpr Reciprocals() : r() {
+        for (uint64_t d = 1; d < W; ++d) r[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+// walk for a line with both ends on the page, without a division: its
+// ratio starts at exactly 1/2, and the slope dv * ceil(2^32 / du) exceeds
+// the true one by less than dv / 2^32 a step, by less than 639 * 639 / 2^32
+// < 2^-13 in all, while a ratio lies at least 1 / (2 du) > 2^-11 below the
+// next whole number: every floor is still the true one.
+void walk_on_page(Page* page, long long at, long long n, long long dv, long long du,
+                  long long ustep, long long vstep, uint8_t color) {
+    uint64_t acc = uint64_t{1} << 31;
+    const uint64_t slope = static_cast<uint64_t>(dv) * kReciprocals.r[du];
+    uint8_t* const base = &page->px[0][0];
+    for (long long i = 0; i < n; ++i) {
+        base[at + static_cast<long long>(acc >> 32) * vstep] = color;
+        acc += slope;
+        at += ustep;
+    }
+}
+
 // Bresenham between integer ends: along the major axis u the minor
 // coordinate v is the exact ratio rounded half up, walked from the end with
 // the smaller u (so a line and its reverse are the same pixels). The walk
@@ -148,12 +175,16 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
         page->px[y1][x1] = color;
         return;
     }
+    const long long ustep = xmajor ? 1 : W;
+    const long long vstep = xmajor ? sv * W : sv;
+    if (on_page) {
+        walk_on_page(page, xmajor ? v1 * W + u1 : u1 * W + v1, du + 1, dv, du, ustep, vstep, color);
+        return;
+    }
     const long long num = 2 * (a - u1) * dv + du;
     const long long q = a == u1 ? 0 : num / den;
     const long long r = a == u1 ? du : num % den;
     long long at = xmajor ? v1 * W + a : a * W + v1;  // the pixel at (u, v1)
-    const long long ustep = xmajor ? 1 : W;
-    const long long vstep = xmajor ? sv * W : sv;
     if (du <= kShortLine)
         walk<uint64_t, 32>(page, at, b - a + 1, q, r, dv, du, ustep, vstep, color);
     else

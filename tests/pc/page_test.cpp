@@ -3,6 +3,7 @@
 // coordinates that draw what the geometry gives or nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -69,6 +70,28 @@ TEST(Line, MatchesTheUnclippedRuleForEndsOnAndOffThePage) {
             reference_line(&want.page, x1, y1, x2, y2, 9);
             ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
         }
+    }
+}
+
+TEST(Line, MatchesTheRuleAtEveryLengthAndSlopeAcrossThePage) {
+    // The longest lines that lie on the page, corner to edge, at every
+    // slope both ways round, and every length at a few slopes.
+    std::vector<std::array<int, 4>> lines;
+    for (int v = 0; v < pc::kPageHeight; ++v) {
+        lines.push_back({0, 0, pc::kPageWidth - 1, v});
+        lines.push_back({pc::kPageWidth - 1, pc::kPageHeight - 1, 0, v});
+        lines.push_back({v, 0, 0, pc::kPageHeight - 1});
+        lines.push_back({pc::kPageWidth - 1 - v, pc::kPageHeight - 1, pc::kPageWidth - 1, 0});
+    }
+    for (int u = 1; u < pc::kPageWidth; ++u)
+        for (const int num : {1, 2, 3, 7}) lines.push_back({0, 5, u, 5 + std::min(u * num / 7, 340)});
+    Canvas got, want;
+    for (const auto& l : lines) {
+        pc::page_line(&got.page, l[0], l[1], l[2], l[3], 9);
+        reference_line(&want.page, l[0], l[1], l[2], l[3], 9);
+        ASSERT_TRUE(same(got.page, want.page)) << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+        pc::page_line(&got.page, l[0], l[1], l[2], l[3], 0);
+        reference_line(&want.page, l[0], l[1], l[2], l[3], 0);
     }
 }
 
