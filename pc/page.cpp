@@ -117,6 +117,16 @@ struct Reciprocals {
 };
 constexpr Reciprocals kReciprocals;
 
+// floor(a / b) for 0 < b < W, without a division where |a| < 2^20: then
+// |a| * ceil(2^32 / b) exceeds |a| * 2^32 / b by less than 2^20, which
+// carries into the whole part only past a multiple of b.
+long long floor_div_by_table(long long a, long long b) {
+    if (!(a > -(1LL << 20) && a < (1LL << 20))) return floor_div(a, b);
+    const long long m = a < 0 ? -a : a;
+    const long long q = static_cast<long long>((static_cast<uint64_t>(m) * kReciprocals.r[b]) >> 32);
+    return a >= 0 ? q : -q - (q * b != m ? 1 : 0);
+}
+
 // walk for a line with both ends on the page, without a division: its
 // ratio starts at exactly 1/2, and the slope dv * ceil(2^32 / du) exceeds
 // the true one by less than dv / 2^32 a step, by less than 639 * 639 / 2^32
@@ -297,25 +307,31 @@ struct EdgeWalk {
 };
 
 // The crossing of an exact walk in fixed point with 32 fraction bits, for
-// polygons whose vertices lie within +-2^13. Rounded up at the start and at
-// every step, x stays at most 350 / 2^32 above the crossing over a page of
-// rows, while a crossing n / den that is not a whole number lies at least
-// 1 / den >= 2^-14 from the whole numbers on either side: so the whole
-// part of x is floor, and that of x + kToCeil is ceil, of the crossing.
+// polygons whose vertices lie within +-2^12, so den <= 2^13. x starts at
+// the crossing rounded up, and each step is rounded up: to a unit of 2^-32
+// where den >= W, by less than den units where the step's fraction comes
+// from the table of reciprocals (den < W). Over a page of rows x so runs
+// above the crossing by less than 350 * 639 < 2^18 units, while a crossing
+// n / den that is not a whole number lies at least 2^32 / den >= 2^19
+// units from the whole numbers on either side: so the whole part of x is
+// floor, and that of x + kToCeil is ceil, of the crossing.
 struct FixedWalk {
     static constexpr int kFraction = 32;
-    static constexpr long long kLimit = 1 << 13;
-    static constexpr long long kToCeil = (1LL << kFraction) - (1LL << 17);
+    static constexpr long long kLimit = 1 << 12;
+    static constexpr long long kToCeil = (1LL << kFraction) - (1LL << 18);
     long long first, end;
     long long x, step;  // in units of 2^-32
     static FixedWalk from(const EdgeWalk& e) {
         const long long den = e.at.den;
-        // whole + frac / den in fixed point, rounded up.
+        // whole + frac / den in fixed point, rounded up; frac < den <= 2^13.
         auto scaled = [den](long long whole, long long frac) {
-            const long long t = frac == 0 ? 0 : (frac << kFraction) / den;  // frac < den <= 2^14
+            const long long t = frac == 0 ? 0 : (frac << kFraction) / den;
             return whole * (1LL << kFraction) + t + (t * den == frac << kFraction ? 0 : 1);
         };
-        return {e.first, e.end, scaled(e.at.whole, e.at.frac), scaled(e.step_whole, e.step_frac)};
+        const long long step = den < W ? e.step_whole * (1LL << kFraction) +
+                                             e.step_frac * static_cast<long long>(kReciprocals.r[den])
+                                       : scaled(e.step_whole, e.step_frac);
+        return {e.first, e.end, scaled(e.at.whole, e.at.frac), step};
     }
     long long left() const { return (x + kToCeil) >> kFraction; }  // ceil
     long long right() const { return x >> kFraction; }             // floor
@@ -391,7 +407,7 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         e.first = first;
         e.end = end;
         e.at = {xa + q, num - q * den, den};
-        e.step_whole = floor_div(dx, den);
+        e.step_whole = den < W ? floor_div_by_table(dx, den) : floor_div(dx, den);
         e.step_frac = dx - e.step_whole * den;
         ymin = std::min(ymin, first);
         ymax = std::max(ymax, end - 1);
