@@ -150,6 +150,28 @@ void walk_on_page(Page* page, long long at, long long n, long long dv, long long
 // starts at the first u whose pixel lies on the page and stops after the
 // last, both found from the same ratio.
 void int_line(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
+    if (static_cast<unsigned long long>(x1) < W && static_cast<unsigned long long>(x2) < W &&
+        static_cast<unsigned long long>(y1) < H && static_cast<unsigned long long>(y2) < H) {
+        // Both ends on the page, as most are: the same walk, set up with
+        // selects in place of branches that a line's direction would make
+        // as likely one way as the other.
+        const long long adx = std::llabs(x2 - x1), ady = std::llabs(y2 - y1);
+        const long long xm = -static_cast<long long>(adx >= ady);  // all ones when x is the major axis
+        const long long u1 = (x1 & xm) | (y1 & ~xm), v1 = (y1 & xm) | (x1 & ~xm);
+        const long long u2 = (x2 & xm) | (y2 & ~xm), v2 = (y2 & xm) | (x2 & ~xm);
+        const long long sw = -static_cast<long long>(u1 > u2);  // walk from the smaller u
+        const long long ua = (u2 & sw) | (u1 & ~sw), va = (v2 & sw) | (v1 & ~sw);
+        const long long vb = (v1 & sw) | (v2 & ~sw);
+        const long long du = (adx & xm) | (ady & ~xm), dv = (ady & xm) | (adx & ~xm);
+        const long long ustep = (1 & xm) | (W & ~xm), vunit = (W & xm) | (1 & ~xm);
+        const long long vstep = vb >= va ? vunit : -vunit;
+        if (du == 0) {
+            page->px[y1][x1] = color;
+            return;
+        }
+        walk_on_page(page, va * vunit + ua * ustep, du + 1, dv, du, ustep, vstep, color);
+        return;
+    }
     const long long adx = x2 > x1 ? x2 - x1 : x1 - x2;
     const long long ady = y2 > y1 ? y2 - y1 : y1 - y2;
     const bool xmajor = adx >= ady;
@@ -170,10 +192,7 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
     const long long k_hi = sv > 0 ? vlen - 1 - v1 : v1;
     if (k_lo > k_hi) return;
     const long long den = 2 * du;
-    const bool on_page = u1 >= 0 && u2 < ulen && v1 >= 0 && v1 < vlen && v2 >= 0 && v2 < vlen;
-    if (on_page) {
-        // Both ends on the page: the whole line is, and no cut is needed.
-    } else if (dv == 0) {
+    if (dv == 0) {
         if (k_lo > 0 || k_hi < 0) return;  // q is always 0
     } else {
         // q(u) = floor((2 (u - u1) dv + du) / (2 du)) >= k  <=>  u >= u1 + ceil((2 du k - du) / (2 dv))
@@ -185,16 +204,12 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
         page->px[y1][x1] = color;
         return;
     }
-    const long long ustep = xmajor ? 1 : W;
-    const long long vstep = xmajor ? sv * W : sv;
-    if (on_page) {
-        walk_on_page(page, xmajor ? v1 * W + u1 : u1 * W + v1, du + 1, dv, du, ustep, vstep, color);
-        return;
-    }
     const long long num = 2 * (a - u1) * dv + du;
     const long long q = a == u1 ? 0 : num / den;
     const long long r = a == u1 ? du : num % den;
     long long at = xmajor ? v1 * W + a : a * W + v1;  // the pixel at (u, v1)
+    const long long ustep = xmajor ? 1 : W;
+    const long long vstep = xmajor ? sv * W : sv;
     if (du <= kShortLine)
         walk<uint64_t, 32>(page, at, b - a + 1, q, r, dv, du, ustep, vstep, color);
     else
