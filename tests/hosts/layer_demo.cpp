@@ -1,8 +1,10 @@
 // The graphics layer in a real window: two pages of lines, filled polygons
 // and text under a changed palette, shown one after the other for the
 // window tests to photograph. Writes each page's own PNG into the directory
-// given as its argument, as the reference for those photographs.
+// given as its argument, as the reference for those photographs; --filter
+// and --presenter choose how the window shows them.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -92,10 +94,40 @@ int demo(const char* ref_dir) {
     return 0;
 }
 
+// The test's own options: [--filter sharp|nearest|integer]
+// [--presenter auto|surface|renderer] [REF_DIR].
+bool parse(int argc, char** argv, pc::WindowOptions* options, const char** ref_dir) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : "";
+        if (std::strcmp(a, "--filter") == 0) {
+            ++i;
+            if (std::strcmp(v, "sharp") == 0) options->filter = pc::Filter::Sharp;
+            else if (std::strcmp(v, "nearest") == 0) options->filter = pc::Filter::Nearest;
+            else if (std::strcmp(v, "integer") == 0) options->filter = pc::Filter::Integer;
+            else return false;
+        } else if (std::strcmp(a, "--presenter") == 0) {
+            ++i;
+            if (std::strcmp(v, "auto") == 0) options->presenter = pc::Presenter::Auto;
+            else if (std::strcmp(v, "surface") == 0) options->presenter = pc::Presenter::Surface;
+            else if (std::strcmp(v, "renderer") == 0) options->presenter = pc::Presenter::Renderer;
+            else return false;
+        } else {
+            *ref_dir = a;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::WindowHost host("layer_demo");
-    const char* ref_dir = argc > 1 ? argv[1] : nullptr;
+    pc::WindowOptions options;
+    const char* ref_dir = nullptr;
+    if (!parse(argc, argv, &options, &ref_dir)) {
+        std::fprintf(stderr, "usage: layer_demo [--filter F] [--presenter P] [REF_DIR]\n");
+        return 2;
+    }
+    pc::WindowHost host("layer_demo", options);
     return pc::run_program(&host, [&] { return demo(ref_dir); });
 }
