@@ -83,6 +83,23 @@ void axis(Filter filter, int n, int m, std::vector<int32_t>* index, std::vector<
     for (int x = m; x < padded; ++x) (*index)[x] = (*index)[m - 1];
 }
 
+void groups(ScalePlan* plan) {
+    const size_t n = plan->x_index.size() / 8;
+    plan->group_base.assign(n, 0);
+    plan->group_shuffle.assign(n * 16, 0);
+    plan->groups_fit = true;
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t base = plan->x_index[k * 8];
+        plan->group_base[k] = base;
+        for (int j = 0; j < 8; ++j) {
+            const int32_t off = plan->x_index[k * 8 + j] - base;
+            if (off + 1 > 15) plan->groups_fit = false;
+            plan->group_shuffle[k * 16 + j] = static_cast<uint8_t>(std::min(off, 15));
+            plan->group_shuffle[k * 16 + 8 + j] = static_cast<uint8_t>(std::min(off + 1, 15));
+        }
+    }
+}
+
 // Per channel (c0 (256 - w) + c1 w + 128) / 256, alpha included.
 inline uint32_t mix(uint32_t c0, uint32_t c1, uint32_t w) {
     const uint32_t iw = 256 - w;
@@ -91,20 +108,22 @@ inline uint32_t mix(uint32_t c0, uint32_t c1, uint32_t w) {
     return rb | ag;
 }
 
-// The kernels the two paths share in shape: a source row through the plan's
-// columns, and two such rows mixed.
+// The kernels the two paths share in shape: a source row of colour numbers
+// (16 spare bytes at its end) through the plan's columns, and two such rows
+// mixed.
 struct Kernels {
-    void (*row)(const ScalePlan&, const uint32_t* colours, uint32_t* out);
+    void (*row)(const ScalePlan&, const uint8_t* src, const uint32_t lut[16], uint32_t* out);
     void (*mix_rows)(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n);
 };
 
-void row_portable(const ScalePlan& plan, const uint32_t* colours, uint32_t* out) {
+void row_portable(const ScalePlan& plan, const uint8_t* src, const uint32_t lut[16], uint32_t* out) {
     const int n = plan.picture.w;
     const int32_t* index = plan.x_index.data();
     const uint32_t* weight = plan.x_weight.data();
     for (int x = 0; x < n; ++x) {
         const uint32_t w = weight[x] & 0xFFFF;
-        out[x] = w == 0 ? colours[index[x]] : mix(colours[index[x]], colours[index[x] + 1], w);
+        const uint32_t c0 = lut[src[index[x]] & 15];
+        out[x] = w == 0 ? c0 : mix(c0, lut[src[index[x] + 1] & 15], w);
     }
 }
 
@@ -128,25 +147,45 @@ __attribute__((target("avx2"))) inline __m256i mix8(__m256i c0, __m256i c1, __m2
     return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_andnot_si256(low, ag));
 }
 
-// Writes whole groups of 8: out has the padded width.
-__attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint32_t* colours, uint32_t* out) {
-    const int n = plan.picture.w;
-    const int32_t* index = plan.x_index.data();
-    const uint32_t* weight = plan.x_weight.data();
-    const auto* base = reinterpret_cast<const int*>(colours);
-    if (plan.filter != Filter::Sharp) {
-        for (int x = 0; x < n; x += 8) {
-            const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + x));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_i32gather_epi32(base, i, 4));
-        }
+// 8 columns a step: one shuffle picks the colour numbers of pixels i and
+// i + 1 from 16 source bytes, three more look up blue, green and red, then
+// the two sets of 8 pixels are mixed. Writes whole groups: out has the padded
+// width.
+__attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8_t* src, const uint32_t lut[16],
+                                              uint32_t* out) {
+    if (!plan.groups_fit) {
+        row_portable(plan, src, lut, out);
         return;
     }
-    for (int x = 0; x < n; x += 8) {
-        const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + x));
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + x));
-        const __m256i c0 = _mm256_i32gather_epi32(base, i, 4);
-        const __m256i c1 = _mm256_i32gather_epi32(base + 1, i, 4);  // the row has a spare pixel at its end
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mix8(c0, c1, w));
+    alignas(16) uint8_t b[16], g[16], r[16];
+    for (int i = 0; i < 16; ++i) {
+        b[i] = static_cast<uint8_t>(lut[i]);
+        g[i] = static_cast<uint8_t>(lut[i] >> 8);
+        r[i] = static_cast<uint8_t>(lut[i] >> 16);
+    }
+    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(g));
+    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(r));
+    const __m128i ta = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i low = _mm_set1_epi8(15);
+    const bool sharp = plan.filter == Filter::Sharp;
+    const int groups = static_cast<int>(plan.group_base.size());
+    const uint32_t* weight = plan.x_weight.data();
+    for (int k = 0; k < groups; ++k, out += 8) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + plan.group_base[k]));
+        const __m128i ctrl = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&plan.group_shuffle[size_t(k) * 16]));
+        const __m128i idx = _mm_and_si128(_mm_shuffle_epi8(bytes, ctrl), low);
+        const __m128i vb = _mm_shuffle_epi8(tb, idx), vg = _mm_shuffle_epi8(tg, idx), vr = _mm_shuffle_epi8(tr, idx);
+        const __m128i bg_lo = _mm_unpacklo_epi8(vb, vg), ra_lo = _mm_unpacklo_epi8(vr, ta);
+        const __m256i c0 = _mm256_set_m128i(_mm_unpackhi_epi16(bg_lo, ra_lo), _mm_unpacklo_epi16(bg_lo, ra_lo));
+        if (!sharp) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
+            continue;
+        }
+        const __m128i bg_hi = _mm_unpackhi_epi8(vb, vg), ra_hi = _mm_unpackhi_epi8(vr, ta);
+        const __m256i c1 = _mm256_set_m128i(_mm_unpackhi_epi16(bg_hi, ra_hi), _mm_unpacklo_epi16(bg_hi, ra_hi));
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + size_t(k) * 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mix8(c0, c1, w));
     }
 }
 
@@ -170,18 +209,17 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
     uint32_t lut[16];
     for (int i = 0; i < 16; ++i) lut[i] = kOpaque | (rgb[i] & 0xFFFFFFu);
     const size_t padded = plan.x_index.size();
-    // The source row in colours (one spare pixel), and the last two source
-    // rows through the columns: rows go down the page, so each is made once.
-    std::vector<uint32_t> colours(kPageWidth + 1), scratch(2 * padded);
+    // The source row with spare bytes, and the last two source rows through
+    // the columns: rows go down the page, so each is made once.
+    uint8_t src[kPageWidth + 16] = {};
+    std::vector<uint32_t> scratch(2 * padded);
     int cached[2] = {-1, -1};
     auto source_row = [&](int y) -> const uint32_t* {
         for (int s = 0; s < 2; ++s)
             if (cached[s] == y) return &scratch[s * padded];
         const int s = cached[0] < cached[1] ? 0 : 1;  // the older one
-        const uint8_t* src = page.px[y];
-        for (int x = 0; x < kPageWidth; ++x) colours[x] = lut[src[x] & 15];
-        colours[kPageWidth] = colours[kPageWidth - 1];
-        k.row(plan, colours.data(), &scratch[s * padded]);
+        std::memcpy(src, page.px[y], kPageWidth);
+        k.row(plan, src, lut, &scratch[s * padded]);
         cached[s] = y;
         return &scratch[s * padded];
     };
@@ -247,6 +285,7 @@ ScalePlan make_scale_plan(Filter filter, int out_w, int out_h) {
     if (plan.picture.w > 0) {
         axis(filter, kPageWidth, plan.picture.w, &plan.x_index, &plan.x_weight);
         axis(filter, kPageHeight, plan.picture.h, &plan.y_index, &plan.y_weight);
+        groups(&plan);
     }
     return plan;
 }

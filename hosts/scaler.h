@@ -32,6 +32,13 @@ struct ScalePlan {
     Rect picture;
     std::vector<int32_t> x_index, y_index;
     std::vector<uint32_t> x_weight, y_weight;  // the weight in both 16-bit halves
+    // The columns in groups of 8 for byte shuffles: the group's first source
+    // index, then 16 offsets from it (8 for i, 8 for i + 1); usable when every
+    // group spans less than 16 source pixels (a picture as wide as the page
+    // or wider).
+    std::vector<int32_t> group_base;
+    std::vector<uint8_t> group_shuffle;
+    bool groups_fit = false;
 };
 
 ScalePlan make_scale_plan(Filter filter, int out_w, int out_h);
