@@ -7,6 +7,8 @@
 #   bench/window_cost.sh BUILD [BEFORE_BIN] [ROUNDS] [SECS]
 # BUILD is this build's folder (bench/window_viewer, bench/libpresent_counter.so);
 # BEFORE_BIN, if given, holds another build's wirering and driver file.
+# WINDOW_COST_IDLE=1 measures the help page instead (h pressed, the program
+# waiting for a key) at 960 x 720: the share of one core, program + Xvfb.
 set -euo pipefail
 build=$(cd "${1:?usage: window_cost.sh BUILD [BEFORE_BIN] [ROUNDS] [SECS]}" && pwd)
 before=${2:-}
@@ -56,15 +58,22 @@ run() {
     done
     xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
     sleep 2  # settle at the new size
+    [[ -n ${WINDOW_COST_IDLE:-} ]] && xdotool key h && sleep 1
     local p0 x0 f0 p1 x1 f1
     p0=$(ticks "$prog"); x0=$(ticks "$xvfb"); f0=$(frames)
     sleep "$secs"
     p1=$(ticks "$prog"); x1=$(ticks "$xvfb"); f1=$(frames)
     kill "$prog"; wait "$prog" 2>/dev/null || true
     prog=
+    if [[ -n ${WINDOW_COST_IDLE:-} ]]; then  # percent of a core instead of ms a frame
+        awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v hz="$hz" -v s="$secs" \
+            'BEGIN { printf "%.2f %.2f %.1f\n", (p + x) * 100 / hz / s, p * 100 / hz / s, f / s }'
+        return
+    fi
     awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v hz="$hz" -v s="$secs" \
         'BEGIN { printf "%.2f %.2f %.1f\n", (p + x) * 1000 / hz / f, p * 1000 / hz / f, f / s }'
 }
+[[ -n ${WINDOW_COST_IDLE:-} ]] && sizes=("960 720")
 
 for ((r = 0; r < rounds; r++)); do
     n=${#configs[@]}
@@ -78,7 +87,7 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 echo
-printf "%-16s" "ms/frame (fps)"
+printf "%-16s" "$([[ -n ${WINDOW_COST_IDLE:-} ]] && echo "% core (fps)" || echo "ms/frame (fps)")"
 for size in "${sizes[@]}"; do printf "%24s" "${size/ /x}"; done
 echo
 for config in "${configs[@]}"; do

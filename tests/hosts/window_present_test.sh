@@ -23,7 +23,8 @@ shows_picture() {
 wait_picture() {
     local deadline
     deadline=$(wl__deadline 10)
-    until shows_picture "$1"; do
+    # A screenshot of a window whose program died waits forever: look first.
+    until ! wl__gone "$WL_PID" || wl_fail "layer_demo ended while the test waited for its picture"; shows_picture "$1"; do
         wl__past "$deadline" && return 1
         sleep 0.05
     done

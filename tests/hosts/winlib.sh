@@ -205,7 +205,8 @@ wl_close_window() {
 
 wl_shot() {
     [[ -n $WL_WIN ]] || wl_fail "wl_shot: no window"
-    import -window "$WL_WIN" "png:$1" 2>>"$WL_TMP/import.log" || wl_fail "import -window $WL_WIN failed"
+    # import waits forever for a window that vanishes under it (a crash).
+    timeout 10 import -window "$WL_WIN" "png:$1" 2>>"$WL_TMP/import.log" || wl_fail "import -window $WL_WIN failed"
 }
 
 # Where the window host puts the picture in a window of $1 x $2 pixels: the
