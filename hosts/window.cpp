@@ -15,6 +15,7 @@
 
 #include "graphics.h"
 #include "png_file.h"
+#include "signals.h"
 #include "window_keys.h"
 #include "terminal.h"
 
@@ -97,9 +98,11 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             return;
         case SdlKeys::Action::PrintScreen:
             if (shown != nullptr) {
-                const std::string file = save_screenshot(name.c_str(), *shown, rgb);
+                std::string why;
+                const std::string file = save_screenshot(name.c_str(), *shown, rgb, &why);
                 if (file.empty())
-                    std::fprintf(stderr, "%s: could not save a screenshot\n", name.c_str());
+                    std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
+                                 why.c_str());
                 else
                     std::fprintf(stderr, "saved %s\n", file.c_str());
             }
@@ -135,6 +138,7 @@ WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()) {
     impl_->name = program_name;
     impl_->options = options;
+    install_signal_handlers();
 }
 
 WindowHost::~WindowHost() {
@@ -190,6 +194,8 @@ int WindowHost::open_display(int refresh_hz) {
         return grNoDisplay;
     }
     SDL_StartTextInput();
+    // The X events themselves, for the modifiers held at each key press.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
     m.quit = false;
     m.shown = nullptr;
@@ -199,6 +205,7 @@ int WindowHost::open_display(int refresh_hz) {
                               : Clock::duration::zero();
     m.next = Clock::now();
     m.present();
+    defer_signals(true);  // from now on a signal ends the program through poll
     return 0;
 }
 
@@ -213,6 +220,7 @@ void WindowHost::close_display() {
     m.shown = nullptr;
     if (m.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m.video = false;
+    defer_signals(false);
 }
 
 void WindowHost::show(const Page& page, const uint32_t rgb[16]) {
@@ -240,6 +248,9 @@ void WindowHost::wait_refresh() {
 bool WindowHost::poll(KeyQueue* keys, bool wait) {
     Impl& m = *impl_;
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
+    // A signal ends the program as closing the window does; the process
+    // ends by it once the program is out (signals.h).
+    if (pending_signal() != 0) m.quit = true;
     SDL_Event e;
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     // Waiting looks for events every 5 ms: the window stays live, and the
@@ -249,6 +260,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // after the window is gone and the X error ends the program with 1.
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
+        if (pending_signal() != 0) m.quit = true;
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;
