@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -18,12 +19,17 @@
 #include "signals.h"
 #include "window_keys.h"
 #include "terminal.h"
+#include "x11_probe.h"
 
 namespace pc {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a display may take to answer a new connection: a live one,
+// even across a slow network, takes well under a second.
+constexpr int kDisplayAnswerMs = 5000;
 
 // The picture's place in a window of w x h output pixels: the largest 4:3
 // rectangle, centred, the rest black bars.
@@ -168,6 +174,14 @@ int WindowHost::open_display(int refresh_hz) {
     // a window that shows 640 x 350 pixels; two do it in time at a quarter
     // less CPU (measured under Xvfb). A user's own setting is kept.
     setenv("LP_NUM_THREADS", "2", 0);
+    // A dead or stuck X server takes the connection and never answers, and
+    // Xlib would wait for it for good: it is asked first, with a bound.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr &&
+        !x11_display_answers(nullptr, kDisplayAnswerMs)) {
+        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(), std::getenv("DISPLAY"));
+        return grNoDisplay;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
 
