@@ -163,6 +163,28 @@ TEST(Terminal, SignalsEndTheProgramWithTheTerminalRestored) {
     }
 }
 
+// The same at a real viewer's halt prompt (no display, no driver file).
+TEST(Terminal, AViewersHaltPromptPutsTheTerminalBackOnSignals) {
+    for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtyChild child([] {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("BGIPATH", "/nonexistent", 1);
+            execl(RING_BIN_DIR "/wirering", "wirering", static_cast<char*>(nullptr));
+            return 127;
+        });
+        ASSERT_TRUE(child.started());
+        EXPECT_NE(child.read_until("halt:").find("Press any key to halt:"), std::string::npos);
+        ASSERT_TRUE(child.wait_raw());
+        kill(child.pid(), sig);
+        const int status = child.wait_status();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(cooked(child.mode()));
+    }
+}
+
 // Ctrl+Z stops the program with the terminal in its normal mode; continued,
 // it reads its key in raw mode again. The kernel drops stop signals for a
 // process group that no shell looks after, so the child on the terminal
