@@ -82,9 +82,13 @@ bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16], 
     FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return fail(error, errno);
     errno = 0;
-    const bool ok = write_png(f, page, rgb) && std::fflush(f) == 0;
-    const int err = errno != 0 ? errno : EIO;
-    return (std::fclose(f) == 0 && ok) || fail(error, err);
+    bool ok = write_png(f, page, rgb) && std::fflush(f) == 0;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    return ok || fail(error, err != 0 ? err : EIO);
 }
 
 std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16],
