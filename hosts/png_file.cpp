@@ -6,19 +6,27 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
+
+#include "whole_file.h"
 
 namespace pc {
 
 namespace {
 
-// Writes the whole file through libpng; false on any error (libpng reports
-// them by longjmp, so nothing with a destructor lives in this frame).
+// libpng's errors end the write by longjmp without a word: the caller says
+// what went wrong, once.
+[[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Writes the whole file through libpng; false on any error, with errno from
+// the failed write (libpng reports errors by longjmp, so nothing with a
+// destructor lives in this frame).
 bool write_png(FILE* f, const Page& page, const uint32_t rgb[16]) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -53,35 +61,61 @@ bool write_png(FILE* f, const Page& page, const uint32_t rgb[16]) {
     return true;
 }
 
-// Writes to f and closes it; false when writing or closing failed.
-bool write_and_close(FILE* f, const Page& page, const uint32_t rgb[16]) {
-    const bool ok = write_png(f, page, rgb) && std::fflush(f) == 0;
-    return std::fclose(f) == 0 && ok;
+// Writes the page into file, whole or not at all; errno on failure.
+bool write_whole(WholeFile* file, const Page& page, const uint32_t rgb[16]) {
+    errno = 0;
+    if (!write_png(file->stream(), page, rgb)) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    return file->finish();
+}
+
+bool fail(std::string* error, int err) {
+    if (error != nullptr) *error = std::strerror(err);
+    return false;
 }
 
 }  // namespace
 
-bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16]) {
+bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16], std::string* error) {
+    // A path given is the caller's (it may be a device or a pipe): written
+    // in place, and left as it is on failure.
     FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
-    return write_and_close(f, page, rgb);  // a path given is the caller's: left as it is on failure
+    if (f == nullptr) return fail(error, errno);
+    errno = 0;
+    bool ok = write_png(f, page, rgb) && std::fflush(f) == 0;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    return ok || fail(error, err != 0 ? err : EIO);
 }
 
-std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]) {
+std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16],
+                            std::string* error) {
+    WholeFile file;
+    if (!file.open(std::string(program) + ".png") || !write_whole(&file, page, rgb)) {
+        fail(error, errno);
+        return {};
+    }
     std::string name;
-    const int fd = create_numbered_file(program, "png", &name);
-    if (fd < 0) return {};
-    FILE* f = fdopen(fd, "wb");
-    if (f == nullptr) {
-        close(fd);
-        unlink(name.c_str());
-        return {};
+    for (int i = 1; i <= kNumberedMax; ++i) {
+        if (!numbered_name(program, "png", i, &name)) {
+            fail(error, errno);
+            return {};
+        }
+        // The name is taken only if no file had it, even when another
+        // process picks names at the same moment.
+        if (file.place(name, false)) return name;
+        if (file.error() != EEXIST) {
+            fail(error, file.error());
+            return {};
+        }
     }
-    if (!write_and_close(f, page, rgb)) {
-        unlink(name.c_str());
-        return {};
-    }
-    return name;
+    fail(error, EEXIST);
+    return {};
 }
 
 }  // namespace pc

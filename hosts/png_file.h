@@ -9,9 +9,14 @@
 
 namespace pc {
 
-bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16]);
+// Both put the reason for a failure in error. A path given is written in
+// place (it may be a device or a pipe).
+bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16],
+                    std::string* error = nullptr);
 // Writes to the first free name "<program>-NNNN.png" in the current
-// directory, never over an existing file; returns the name, empty on failure.
-std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]);
+// directory, never over an existing file, and only whole (no part of a file
+// is ever left behind); returns the name, empty on failure.
+std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16],
+                            std::string* error = nullptr);
 
 }  // namespace pc

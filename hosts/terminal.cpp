@@ -1,12 +1,13 @@
 // Text mode on the terminal: output written at once, and single keys read in
-// raw mode with the terminal put back on every way out.
+// raw mode with the terminal put back on every way out (signals.cpp covers
+// the signals).
 #include "terminal.h"
+
+#include "signals.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
 
 #include <poll.h>
 #include <termios.h>
@@ -21,67 +22,14 @@ namespace {
 termios g_saved;
 volatile sig_atomic_t g_raw = 0;
 termios g_raw_mode;
-bool g_hooks_installed = false;
 
 // A scan code still to be returned after a 0 (an escape sequence of a key
 // without a character, read as one key).
 int g_pending = -1;
 
-// Raises sig again with its default action; inside its own handler the
-// signal is blocked, so it is let through first.
-void raise_default(int sig) {
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-}
-
 void enter_raw() {
     g_raw = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_mode);
-}
-
-// Ctrl+C and friends still end the program (ISIG stays on); the terminal is
-// put back first and the signal then does what it would have done.
-void on_fatal_signal(int sig) {
-    if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-    g_raw = 0;
-    raise_default(sig);
-}
-
-// Ctrl+Z: stop with the terminal as the shell expects it, and go back to raw
-// mode when continued in the middle of a read.
-void on_stop_signal(int sig) {
-    const bool was_raw = g_raw != 0;
-    if (was_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-    raise_default(sig);  // stops here until SIGCONT
-    struct sigaction sa = {};
-    sa.sa_handler = on_stop_signal;
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, nullptr);
-    if (was_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_mode);
-}
-
-// A handler goes only where the signal would end (or stop) the program by
-// default; a signal that someone else handles or ignores is left alone.
-void hook(int sig, void (*fn)(int)) {
-    struct sigaction old = {};
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
-    struct sigaction sa = {};
-    sa.sa_handler = fn;
-    sa.sa_flags = SA_RESTART;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-}
-
-void install_hooks() {
-    if (g_hooks_installed) return;
-    g_hooks_installed = true;
-    std::atexit(terminal_restore);
-    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) hook(sig, on_fatal_signal);
-    hook(SIGTSTP, on_stop_signal);
 }
 
 int read_byte() {
@@ -203,7 +151,7 @@ int terminal_getch() {
     g_raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     g_raw_mode.c_cc[VMIN] = 1;
     g_raw_mode.c_cc[VTIME] = 0;
-    install_hooks();
+    install_signal_handlers();
     enter_raw();
     const int key = read_key();
     terminal_restore();
@@ -219,5 +167,13 @@ void terminal_restore() {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
     g_raw = 0;
 }
+
+bool terminal_suspend() {
+    const bool was_raw = g_raw != 0;
+    terminal_restore();
+    return was_raw;
+}
+
+void terminal_resume() { enter_raw(); }
 
 }  // namespace pc

@@ -24,14 +24,20 @@
 #include "graphics.h"
 #include "numbered_file.h"
 #include "png_file.h"
+#include "signals.h"
 #include "window_keys.h"
 #include "terminal.h"
+#include "x11_probe.h"
 
 namespace pc {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a display may take to answer a new connection: a live one,
+// even across a slow network, takes well under a second.
+constexpr int kDisplayAnswerMs = 5000;
 
 // Formats our 0xAARRGGBB words can be written into as they are.
 bool direct_format(Uint32 format) {
@@ -213,9 +219,11 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             return;
         case SdlKeys::Action::PrintScreen:
             if (shown != nullptr) {
-                const std::string file = save_screenshot(name.c_str(), *shown, rgb);
+                std::string why;
+                const std::string file = save_screenshot(name.c_str(), *shown, rgb, &why);
                 if (file.empty())
-                    std::fprintf(stderr, "%s: could not save a screenshot\n", name.c_str());
+                    std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
+                                 why.c_str());
                 else
                     std::fprintf(stderr, "saved %s\n", file.c_str());
             }
@@ -258,6 +266,7 @@ WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()) {
     impl_->name = program_name;
     impl_->options = options;
+    install_signal_handlers();
 }
 
 WindowHost::~WindowHost() {
@@ -287,6 +296,14 @@ int WindowHost::open_display(int refresh_hz) {
     // a window that shows 640 x 350 pixels; two do it in time at a quarter
     // less CPU (measured under Xvfb). A user's own setting is kept.
     setenv("LP_NUM_THREADS", "2", 0);
+    // A dead or stuck X server takes the connection and never answers, and
+    // Xlib would wait for it for good: it is asked first, with a bound.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr &&
+        !x11_display_answers(nullptr, kDisplayAnswerMs)) {
+        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(), std::getenv("DISPLAY"));
+        return grNoDisplay;
+    }
     // The window's surface drawn by the CPU, not through a GPU-backed
     // renderer (27.8 ms a frame instead of 2.6 under Xvfb). SDL reads this
     // once, at the first surface; the user's own setting wins over ours.
@@ -319,6 +336,8 @@ int WindowHost::open_display(int refresh_hz) {
         return grNoDisplay;
     }
     SDL_StartTextInput();
+    // The X events themselves, for the modifiers held at each key press.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
     m.quit = false;
     m.shown = nullptr;
@@ -328,6 +347,7 @@ int WindowHost::open_display(int refresh_hz) {
                               : Clock::duration::zero();
     m.next = Clock::now();
     m.present();
+    defer_signals(true);  // from now on a signal ends the program through poll
     if (!m.options.record_path.empty() && !m.recorded_from_options) {
         m.recorded_from_options = true;  // one file, even if graphics open again
         m.start_recording(m.options.record_path);
@@ -349,6 +369,7 @@ void WindowHost::close_display() {
     m.shown = nullptr;
     if (m.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m.video = false;
+    defer_signals(false);
 }
 
 void WindowHost::show(const Page& page, const uint32_t rgb[16]) {
@@ -379,6 +400,9 @@ void WindowHost::wait_refresh() {
 bool WindowHost::poll(KeyQueue* keys, bool wait) {
     Impl& m = *impl_;
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
+    // A signal ends the program as closing the window does; the process
+    // ends by it once the program is out (signals.h).
+    if (pending_signal() != 0) m.quit = true;
     SDL_Event e;
     if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
@@ -389,6 +413,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // after the window is gone and the X error ends the program with 1.
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
+        if (pending_signal() != 0) m.quit = true;
         if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }

@@ -52,6 +52,16 @@ int utf8_next(const unsigned char* s, const unsigned char* end, uint32_t* cp) {
     return n + 1;
 }
 
+// SDL's modifiers with Shift, Ctrl and Alt as they were held (the locks
+// and the rest kept).
+Uint16 with_held(Uint16 mod, const HeldModifiers& held) {
+    mod &= static_cast<Uint16>(~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT));
+    if (held.shift) mod |= KMOD_LSHIFT;
+    if (held.ctrl) mod |= KMOD_LCTRL;
+    if (held.alt) mod |= KMOD_LALT;
+    return mod;
+}
+
 }  // namespace
 
 KeyPress sdl_key_press(const SDL_Keysym& sym) {
@@ -115,8 +125,13 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
             return Action::Quit;
         case SDL_WINDOWEVENT:
             return event.window.event == SDL_WINDOWEVENT_CLOSE ? Action::Quit : Action::None;
+        case SDL_SYSWMEVENT:
+            have_x_held_ = x11_key_press_modifiers(event, &x_held_);
+            return Action::None;
         case SDL_KEYDOWN: {
-            const SDL_Keysym& sym = event.key.keysym;
+            SDL_Keysym sym = event.key.keysym;
+            if (have_x_held_) sym.mod = with_held(sym.mod, x_held_);
+            have_x_held_ = false;
             const bool alt = (sym.mod & KMOD_ALT) != 0;
             drop_text_ = alt || (sym.mod & KMOD_CTRL) != 0;
             if (sym.scancode == SDL_SCANCODE_PRINTSCREEN)

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "keys.h"
+#include "x11_key_state.h"
 
 namespace pc {
 
@@ -29,6 +30,15 @@ class SdlKeys {
     Action feed(const SDL_Event& event, KeyQueue* keys);
 
   private:
+    // A key's modifiers are those held when it went down. SDL's keysym.mod
+    // is its idea of the keyboard when it sends the KEYDOWN, and when the
+    // pointer enters the window SDL takes the keyboard's state of that
+    // moment (an Alt pressed later included) ahead of keys already queued.
+    // On X the key press's own state says what was held: SDL passes the X
+    // event on (SDL_SYSWMEVENT) just before its KEYDOWN, and that wins.
+    bool have_x_held_ = false;
+    HeldModifiers x_held_;
+
     // SDL sends the text of a key right after its KEYDOWN, even with Alt
     // held (alt+x gives KEYDOWN x and TEXTINPUT "x"); such a key already
     // gave its code, so its text is dropped.

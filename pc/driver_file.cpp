@@ -138,13 +138,22 @@ int parse_driver_file(const uint8_t* data, size_t size, DriverFile* out) {
     return grOk;
 }
 
-int load_driver_file(const std::string& dir, DriverFile* out) {
+int load_driver_file(const std::string& dir, DriverFile* out, int* read_error) {
+    // Only a name that leads nowhere (or cannot exist) is "not found"; a
+    // file that is there but cannot be opened or read says why.
+    const auto unreadable = [read_error](int err) {
+        if (read_error != nullptr) *read_error = err;
+        return grFileUnreadable;
+    };
     std::string path = dir.empty() ? std::string(".") : dir;
     if (path.back() != '/') path += '/';
     path += kDriverFileName;
     // Non-blocking, so that a FIFO in its place cannot hang the start.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return grFileNotFound;
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
+        return missing ? grFileNotFound : unreadable(errno);
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -157,7 +166,12 @@ int load_driver_file(const std::string& dir, DriverFile* out) {
     while (got < sizeof buf) {
         const ssize_t n = ::read(fd, buf + got, sizeof buf - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return unreadable(err);
+        }
+        if (n == 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);

@@ -52,8 +52,9 @@ std::vector<uint8_t> write_driver_file(const DriverFile& file);
 // 0 or grInvalidDriverFile.
 int parse_driver_file(const uint8_t* data, size_t size, DriverFile* out);
 // Reads dir/RINGGFX.DRV (the current directory when dir is empty):
-// 0, grFileNotFound or grInvalidDriverFile.
-int load_driver_file(const std::string& dir, DriverFile* out);
+// 0, grFileNotFound, grFileUnreadable (with the errno in read_error when
+// given) or grInvalidDriverFile.
+int load_driver_file(const std::string& dir, DriverFile* out, int* read_error = nullptr);
 
 const DriverInfo* find_driver(const DriverFile& file, int driver);
 const DriverMode* find_mode(const DriverInfo& info, int mode);

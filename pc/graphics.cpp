@@ -46,6 +46,7 @@ const char* generic_message(int code) {
         case grInvalidDriverFile: return "Driver file RINGGFX.DRV is damaged or of another version";
         case grUnknownDriver: return "The driver file has no such graphics driver";
         case grInvalidMode: return "The graphics driver has no such mode";
+        case grFileUnreadable: return "Driver file RINGGFX.DRV cannot be read";
         default: return "Unknown graphics error";
     }
 }
@@ -57,9 +58,14 @@ void initgraph(int* gdriver, int* gmode, const char* path) {
     if (d.graphics) closegraph();
     const std::string dir = path != nullptr ? path : "";
     const std::string where = dir.empty() ? "the current directory" : printable(dir.c_str());
-    int code = load_driver_file(dir, &d.driver);
+    int read_error = 0;
+    int code = load_driver_file(dir, &d.driver, &read_error);
     if (code == grFileNotFound) {
         fail(code, "Driver file RINGGFX.DRV not found in " + where);
+        return;
+    }
+    if (code == grFileUnreadable) {
+        fail(code, "Driver file RINGGFX.DRV in " + where + " cannot be read: " + std::strerror(read_error));
         return;
     }
     if (code != grOk) {

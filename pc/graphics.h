@@ -21,6 +21,7 @@ constexpr int grFileNotFound = -3;
 constexpr int grInvalidDriverFile = -4;
 constexpr int grUnknownDriver = -5;
 constexpr int grInvalidMode = -10;
+constexpr int grFileUnreadable = -12;  // there, but it cannot be read
 
 // The name of the driver file that initgraph looks for.
 constexpr const char* kDriverFileName = "RINGGFX.DRV";

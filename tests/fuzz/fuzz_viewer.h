@@ -16,7 +16,9 @@ int fuzz_viewer(const uint8_t* data, size_t size, Viewer viewer) {
     (void)once;
     pc::HeadlessHost host;
     host.keep_frames(0);
-    host.limit_frames(150);
+    // A frame a command: 50 reach every command and prompt several times
+    // over, and an input costs a third of what 150 frames did.
+    host.limit_frames(50);
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == 0 && i + 1 < size)
             host.ext(data[++i]);

@@ -1,5 +1,6 @@
 // Prints every code that getch returns in graphics mode, one a line, until
-// 'q': the window tests type real keys into it and check the codes.
+// 'q': the window tests type real keys into it and check the codes. Says on
+// standard error when it has gone its normal way out.
 #include <cstdio>
 
 #include "console.h"
@@ -35,5 +36,8 @@ int echo_keys() {
 
 int main() {
     pc::WindowHost host("keyecho");
-    return pc::run_program(&host, [] { return echo_keys(); });
+    const int status = pc::run_program(&host, [] { return echo_keys(); });
+    // The program's own way out was taken (the signal tests look for it).
+    std::fprintf(stderr, "keyecho: ended with %d\n", status);
+    return status;
 }

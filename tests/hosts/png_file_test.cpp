@@ -1,11 +1,15 @@
 // PNG files of a page, read back with libpng: format, palette, aspect, pixels, names.
 #include "png_file.h"
+#include "signals.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +154,32 @@ TEST_F(PngFile, FailureLeavesNoFileAndSaysSo) {
     EXPECT_EQ(pc::save_screenshot("ring", *page, kRgb), "");
     fs::current_path(dir_);
     EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// Under a file-size limit (ulimit -f) the program's signal set-up makes the
+// write fail instead of killing the program: the reason is given, no part of
+// a picture is left, and the next one, with room, is saved. In a child, as
+// the limit is the whole process's.
+TEST_F(PngFile, AScreenshotPastTheFileSizeLimitLeavesNothingAndSaysWhy) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        pc::install_signal_handlers();
+        const auto page = test_page();
+        rlimit limit = {1024, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        std::string why;
+        if (!pc::save_screenshot("ring", *page, kRgb, &why).empty()) _exit(3);
+        if (why != std::strerror(EFBIG)) _exit(4);
+        if (!fs::is_empty(".")) _exit(5);
+        limit.rlim_cur = RLIM_INFINITY;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        if (pc::save_screenshot("ring", *page, kRgb, &why) != "ring-0001.png") _exit(6);
+        _exit(std::distance(fs::directory_iterator("."), fs::directory_iterator()) == 1 ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(read_png("ring-0001.png").ok);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -127,23 +129,94 @@ TEST(Terminal, KeysWithoutACharacterGiveZeroAndTheirScanCode) {
     EXPECT_EQ(child.wait_status(), 0);
 }
 
-// Ctrl+C typed (the terminal's signal) and SIGTERM sent (as kill(1) does)
-// both end the program, and the terminal is back in its normal mode.
+// Every signal whose default action ends the program, at a raw read (the
+// halt prompt): the terminal is back in its normal mode and the program ends
+// by that signal. Ctrl+C and Ctrl+\ come typed, the rest as kill(1) sends.
 TEST(Terminal, SignalsEndTheProgramWithTheTerminalRestored) {
-    for (const int sig : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sig);
-        PtyChild child([] { return print_keys(1); });
+    const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN,
+                           SIGRTMIN + 5, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                           SIGTRAP, SIGSYS};
+    for (const int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        // A sanitizer's own fault handlers are left to it.
+        struct sigaction now = {};
+        sigaction(sig, nullptr, &now);
+        if (now.sa_handler != SIG_DFL) continue;
+        PtyChild child([] {
+            const rlimit no_core = {0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT and the faults would dump one
+            return print_keys(1);
+        });
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(child.wait_raw());
         if (sig == SIGINT)
             child.type("\x03");
+        else if (sig == SIGQUIT)
+            child.type("\x1c");
         else
-            kill(child.pid(), SIGTERM);
+            kill(child.pid(), sig);
         const int status = child.wait_status();
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_TRUE(cooked(child.mode()));
     }
+}
+
+// The same at a real viewer's halt prompt (no display, no driver file).
+TEST(Terminal, AViewersHaltPromptPutsTheTerminalBackOnSignals) {
+    for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtyChild child([] {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("BGIPATH", "/nonexistent", 1);
+            execl(RING_BIN_DIR "/wirering", "wirering", static_cast<char*>(nullptr));
+            return 127;
+        });
+        ASSERT_TRUE(child.started());
+        EXPECT_NE(child.read_until("halt:").find("Press any key to halt:"), std::string::npos);
+        ASSERT_TRUE(child.wait_raw());
+        kill(child.pid(), sig);
+        const int status = child.wait_status();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(cooked(child.mode()));
+    }
+}
+
+// Ctrl+Z stops the program with the terminal in its normal mode; continued,
+// it reads its key in raw mode again. The kernel drops stop signals for a
+// process group that no shell looks after, so the child on the terminal
+// plays the shell: the program runs in a foreground group of its own.
+TEST(Terminal, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+    PtyChild child([] {
+        const pid_t program = fork();
+        if (program == 0) {
+            setpgid(0, 0);
+            while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+            _exit(print_keys(1));
+        }
+        setpgid(program, program);
+        tcsetpgrp(STDIN_FILENO, program);
+        int status = 0;
+        if (waitpid(program, &status, WUNTRACED) != program || !WIFSTOPPED(status)) return 10;
+        termios t = {};
+        tcgetattr(STDIN_FILENO, &t);
+        std::printf(cooked(t) ? " stopped cooked" : " stopped raw");
+        std::fflush(stdout);
+        kill(program, SIGCONT);
+        if (waitpid(program, &status, 0) != program) return 11;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 12;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_raw());
+    child.type("\x1a");
+    EXPECT_NE(child.read_until(" stopped cooked").find(" stopped cooked"), std::string::npos);
+    ASSERT_TRUE(child.wait_raw());
+    child.type("x");
+    EXPECT_NE(child.read_until("cooked.").find(" 120 cooked."), std::string::npos);
+    EXPECT_EQ(child.wait_status(), 0);
 }
 
 // Standard input that is no terminal: bytes as they come, and -1 at once

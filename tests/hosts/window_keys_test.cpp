@@ -1,5 +1,6 @@
 // SDL events as xdotool and a real keyboard deliver them, turned into PC key codes.
 #include "window_keys.h"
+#include "x11_events.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,38 @@ INSTANTIATE_TEST_SUITE_P(
         // Print Screen and Alt+Enter belong to the host.
         Case{"PrintScreen", {down(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN)}, {}},
         Case{"AltEnter", {kAltDown, down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT)}, {}},
-        Case{"ModifiersAlone", {kShiftDown, kAltDown, down(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL)}, {}}),
+        Case{"ModifiersAlone", {kShiftDown, kAltDown, down(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL)}, {}},
+        // On X a key's modifiers are those its own press says were held.
+        // The order SDL 2.26 gives for `xdotool mousemove (into the window)
+        // key F10 keydown alt`: the pointer enters, SDL takes the keyboard
+        // of that moment (Alt already down) as a KEYDOWN of its own, then
+        // the queued F10 comes with Alt in its mod, though its X event says
+        // no modifier was held.
+        Case{"F10BeforeAltThatEnteringReported",
+             {xev::other(xev::kEnterNotify), xev::other(xev::kKeymapNotify), kAltDown,
+              xev::key_press(0), down(SDLK_F10, SDL_SCANCODE_F10, KMOD_LALT),
+              xev::key_press(0), down(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, true)},
+             {0, 68}},
+        Case{"AltF10OnX",
+             {xev::key_press(0), kAltDown, xev::key_press(xev::kAlt),
+              down(SDLK_F10, SDL_SCANCODE_F10, KMOD_LALT)},
+             {0, 113}},
+        Case{"ShiftF10WithCtrlAndAltStuck",
+             {xev::key_press(xev::kShift), down(SDLK_F10, SDL_SCANCODE_F10, KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT)},
+             {0, 93}},
+        Case{"CtrlF1HeldOnXThoughSdlMissedIt",
+             {xev::key_press(xev::kCtrl), down(SDLK_F1, SDL_SCANCODE_F1)}, {0, 94}},
+        Case{"LetterBeforeAltTypesItsText",
+             {xev::key_press(0), down(SDLK_x, SDL_SCANCODE_X, KMOD_LALT), text("x")}, {120}},
+        Case{"LocksKeptWithXModifiers",
+             {xev::key_press(0), down(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_LALT | kNum), text("8")}, {56}},
+        // The X state belongs to the KEYDOWN right after it, to no other.
+        Case{"XStateOnlyForTheNextKey",
+             {xev::key_press(0), down(SDLK_F1, SDL_SCANCODE_F1), down(SDLK_F10, SDL_SCANCODE_F10, KMOD_LALT)},
+             {0, 59, 0, 113}},
+        Case{"OtherXEventInBetween",
+             {xev::key_press(0), xev::other(xev::kKeymapNotify), down(SDLK_F10, SDL_SCANCODE_F10, KMOD_LALT)},
+             {0, 113}}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(SdlKeys, PrintScreenAndFullScreenAreActionsOnlyWhenFirstPressed) {

@@ -1,7 +1,14 @@
 // The graphics layer on the headless host: starting up and its errors,
 // pages, palette, page flips, and keys.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "layer_fixture.h"
 
@@ -58,6 +65,48 @@ TEST_F(LayerTest, MessagesNameWhatWentWrong) {
     });
     EXPECT_NE(msg.find("RINGGFX.DRV"), std::string::npos) << msg;
     EXPECT_NE(msg.find("/tmp/ring-layer-no-such-dir"), std::string::npos) << msg;
+}
+
+// A driver file that is there but may not be read is not "not found": its own
+// code, and a message with the reason. Permission bits do not stop root, so
+// as root the program runs in a child that has become nobody.
+TEST_F(LayerTest, ADriverFileThatCannotBeReadSaysSoAndWhy) {
+    char tmpl[] = "/tmp/ring-layer-unreadable-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string file = dir + "/" + pc::kDriverFileName;
+    std::filesystem::copy_file(std::string(RING_BIN_DIR) + "/" + pc::kDriverFileName, file);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    setenv("BGIPATH", dir.c_str(), 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0))
+            _exit(2);
+        int got = 0;
+        std::string msg;
+        pc::HeadlessHost h;
+        pc::run_program(&h, [&] {
+            got = start();
+            msg = pc::grapherrormsg(got);
+            return 0;
+        });
+        const bool says = msg.find("cannot be read") != std::string::npos &&
+                          msg.find(std::strerror(EACCES)) != std::string::npos &&
+                          msg.find(dir) != std::string::npos;
+        _exit(got == pc::grFileUnreadable && says ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Read as it may be, the same file starts.
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    run([&] {
+        EXPECT_EQ(start(), pc::grOk);
+        return 0;
+    });
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LayerTest, PagesAreIndependentAndTheVisualPageIsWhatIsShown) {
