@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "device.h"
 
 namespace pc {
@@ -50,16 +52,46 @@ const char* generic_message(int code) {
     }
 }
 
+std::string& driver_folder() {
+    static std::string dir;
+    return dir;
+}
+
+std::string current_directory() {
+    char buf[4096];
+    return ::getcwd(buf, sizeof buf) != nullptr ? printable(buf) : std::string("?");
+}
+
+// The search: the path given, or the current directory and then the driver
+// folder. where names the folder the file came from, or every folder tried.
+int find_driver_file(const std::string& dir, DriverFile* out, std::string* where) {
+    if (!dir.empty()) {
+        *where = printable(dir.c_str());
+        return load_driver_file(dir, out);
+    }
+    *where = "the current directory (" + current_directory() + ")";
+    int code = load_driver_file("", out);
+    const std::string& fallback = driver_folder();
+    if (code != grFileNotFound || fallback.empty()) return code;
+    code = load_driver_file(fallback, out);
+    *where = code == grFileNotFound ? *where + " or in " + printable(fallback.c_str())
+                                    : printable(fallback.c_str());
+    return code;
+}
+
 }  // namespace
+
+void set_driver_folder(const char* dir) { driver_folder() = dir != nullptr ? dir : ""; }
 
 void initgraph(int* gdriver, int* gmode, const char* path) {
     Device& d = device();
     if (d.graphics) closegraph();
     const std::string dir = path != nullptr ? path : "";
-    const std::string where = dir.empty() ? "the current directory" : printable(dir.c_str());
-    int code = load_driver_file(dir, &d.driver);
+    std::string where;
+    const int code = find_driver_file(dir, &d.driver, &where);
     if (code == grFileNotFound) {
-        fail(code, "Driver file RINGGFX.DRV not found in " + where);
+        fail(code, "Driver file RINGGFX.DRV not found in " + where +
+                       "; point BGIPATH at the folder that holds it");
         return;
     }
     if (code != grOk) {
