@@ -57,7 +57,51 @@ bool write_and_close(FILE* f, const Page& page, const uint32_t rgb[16]) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool write_argb(FILE* f, int w, int h, const uint32_t* argb) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    // The row buffer is libpng's, so that a longjmp leaks nothing.
+    png_bytep row = static_cast<png_bytep>(png_malloc(png, static_cast<png_alloc_size_t>(w) * 4));
+    if (setjmp(png_jmpbuf(png))) {
+        png_free(png, row);
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            row[x * 4 + 0] = static_cast<png_byte>(p >> 16);
+            row[x * 4 + 1] = static_cast<png_byte>(p >> 8);
+            row[x * 4 + 2] = static_cast<png_byte>(p);
+            row[x * 4 + 3] = static_cast<png_byte>(p >> 24);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_free(png, row);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
+
+bool write_argb_png(const char* path, int w, int h, const uint32_t* argb) {
+    if (w <= 0 || h <= 0) return false;
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return false;
+    const bool ok = write_argb(f, w, h, argb) && std::fflush(f) == 0;
+    return std::fclose(f) == 0 && ok;
+}
 
 bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16]) {
     FILE* f = std::fopen(path, "wb");

@@ -10,6 +10,9 @@
 namespace pc {
 
 bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16]);
+// A w x h picture of 0xAARRGGBB pixels, row by row, as an 8-bit RGBA PNG
+// (icons, and the picture as the window shows it).
+bool write_argb_png(const char* path, int w, int h, const uint32_t* argb);
 // Writes to the first free name "<program>-NNNN.png" in the current
 // directory, never over an existing file; returns the name, empty on failure.
 std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]);

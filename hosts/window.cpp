@@ -7,6 +7,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "png_file.h"
 #include "window_keys.h"
 #include "terminal.h"
+#include "x11_desktop.h"
 
 namespace pc {
 
@@ -40,6 +42,21 @@ SDL_Rect picture_rect(int w, int h) {
     return r;
 }
 
+// 350 lines shown 4:3: the size asked for, else 960 x 720 when the desktop
+// has room, else 640 x 480.
+void window_size(const WindowOptions& o, int* w, int* h) {
+    *w = 640;
+    *h = 480;
+    SDL_Rect usable;
+    if (o.width > 0 && o.height > 0) {
+        *w = o.width;
+        *h = o.height;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1000 && usable.h >= 780) {
+        *w = 960;
+        *h = 720;
+    }
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -57,7 +74,12 @@ struct WindowHost::Impl {
     const Page* shown = nullptr;
     uint32_t rgb[16] = {};
 
-    int windowed_w = 640, windowed_h = 480;  // the size to go back to from full screen
+    const uint32_t* icon = nullptr;  // 0xAARRGGBB, icon_size x icon_size
+    int icon_size = 0;
+
+    bool managed = true;  // a window manager runs (see x11_desktop.h)
+    bool full = false;
+    SDL_Rect windowed = {0, 0, 640, 480};  // where to go back to from full screen
 
     Clock::duration period{};
     Clock::time_point next{};
@@ -65,7 +87,51 @@ struct WindowHost::Impl {
     void upload();
     void present();
     void handle(const SDL_Event& e, KeyQueue* queue);
+    void set_full_screen(bool on);
+    void set_icon();
+    std::string title() const;
 };
+
+// The program's name, and what holds it.
+std::string WindowHost::Impl::title() const {
+    return keys.held() ? name + " - paused (press a key)" : name;
+}
+
+void WindowHost::Impl::set_icon() {
+    if (icon == nullptr || icon_size <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon), icon_size, icon_size,
+                                                        32, icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+// Desktop full screen. A window manager does it when asked; without one
+// nobody acts on the request while SDL takes the display's size as granted,
+// so the host covers the display with the borderless window itself.
+void WindowHost::Impl::set_full_screen(bool on) {
+    if (window == nullptr || on == full) return;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    }
+    if (managed) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on) SDL_SetWindowSize(window, windowed.w, windowed.h);
+    } else if (on) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &b) != 0) return;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, b.x, b.y);
+        SDL_SetWindowSize(window, b.w, b.h);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    full = on;
+    present();
+}
 
 // The shown page into the texture.
 void WindowHost::Impl::upload() {
@@ -104,20 +170,13 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
                     std::fprintf(stderr, "saved %s\n", file.c_str());
             }
             return;
-        case SdlKeys::Action::FullScreen: {
-            const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            if (!full) {
-                SDL_GetWindowSize(window, &windowed_w, &windowed_h);
-                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else {
-                SDL_SetWindowFullscreen(window, 0);
-                // Without a window manager SDL keeps believing in the full
-                // screen size; the size is set back explicitly.
-                SDL_SetWindowSize(window, windowed_w, windowed_h);
-            }
-            present();
+        case SdlKeys::Action::FullScreen:
+            set_full_screen(!full);
             return;
-        }
+        case SdlKeys::Action::Pause:
+        case SdlKeys::Action::Resume:
+            SDL_SetWindowTitle(window, title().c_str());
+            return;
         case SdlKeys::Action::Queued:
         case SdlKeys::Action::None:
             break;
@@ -135,6 +194,11 @@ WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()) {
     impl_->name = program_name;
     impl_->options = options;
+}
+
+void WindowHost::set_icon(const uint32_t* argb, int size) {
+    impl_->icon = argb;
+    impl_->icon_size = size;
 }
 
 WindowHost::~WindowHost() {
@@ -167,15 +231,11 @@ int WindowHost::open_display(int refresh_hz) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
 
-    // 350 lines shown 4:3: 960 x 720 when the desktop has room, else 640 x 480.
-    int w = 640, h = 480;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1000 && usable.h >= 780) {
-        w = 960;
-        h = 720;
-    }
-    m.window = SDL_CreateWindow(m.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int w = 0, h = 0;
+    window_size(m.options, &w, &h);
+    // Placement is the window manager's.
+    m.window = SDL_CreateWindow(m.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     // No vsync: displays without a real one (Xvfb reports 0 Hz) pace presents
     // at some rate of their own, which would fight the emulated 70 / 60 Hz;
     // wait_refresh keeps that clock itself.
@@ -190,6 +250,17 @@ int WindowHost::open_display(int refresh_hz) {
         return grNoDisplay;
     }
     SDL_StartTextInput();
+    // Without a window manager every window would open in the same place
+    // (SDL centres them): the host moves it where it covers no other before
+    // it is shown. Not before the renderer is made, which may make the
+    // window anew.
+    m.set_icon();
+    m.managed = has_window_manager(m.window);
+    SDL_Rect bounds;
+    int x = 0, y = 0;
+    if (!m.managed && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && free_place(m.window, bounds, &x, &y))
+        SDL_SetWindowPosition(m.window, x, y);
+    SDL_ShowWindow(m.window);
 
     m.quit = false;
     m.shown = nullptr;
@@ -198,6 +269,8 @@ int WindowHost::open_display(int refresh_hz) {
                                     std::chrono::duration<double>(1.0 / refresh_hz))
                               : Clock::duration::zero();
     m.next = Clock::now();
+    m.full = false;
+    if (m.options.full_screen) m.set_full_screen(true);
     m.present();
     return 0;
 }
@@ -242,6 +315,11 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
     SDL_Event e;
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    // Held by Pause: the program stops here until the next key.
+    while (!m.quit && m.keys.held()) {
+        SDL_Delay(5);
+        while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    }
     // Waiting looks for events every 5 ms: the window stays live, and the
     // core sleeps in between. Not SDL_WaitEventTimeout: when an event ends
     // its wait, SDL sends a wake-up to the window over a second connection,

@@ -4,6 +4,7 @@
 #include "help.h"
 #include "host.h"
 #include "install_paths.h"
+#include "program_icon.h"
 #include "viewer.h"
 #include "window.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     if (const int status = pc::parse_command_line(argc, argv, about, &options); status >= 0) return status;
     pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::WindowHost host("solidring", options);
+    host.set_icon(ring::kIcon, ring::kIconSize);
     return pc::run_program(&host, [] { return solid::viewer_main(); });
 }

@@ -4,6 +4,7 @@
 #include "help.h"
 #include "host.h"
 #include "install_paths.h"
+#include "program_icon.h"
 #include "viewer.h"
 #include "window.h"
 
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     if (const int status = pc::parse_command_line(argc, argv, about, &options); status >= 0) return status;
     pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::WindowHost host(WIRE_PROGRAM_NAME, options);
+    host.set_icon(ring::kIcon, ring::kIconSize);
     return pc::run_program(&host, [] { return wire::viewer_main({WIRE_GDRIVER, WIRE_SECTIONS}); });
 }
