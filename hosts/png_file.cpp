@@ -13,16 +13,22 @@ namespace pc {
 
 namespace {
 
+// A write struct and its info; false (and nothing to free) when there is no memory.
+bool png_open(png_structp* png, png_infop* info) {
+    *png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (*png == nullptr) return false;
+    *info = png_create_info_struct(*png);
+    if (*info != nullptr) return true;
+    png_destroy_write_struct(png, nullptr);
+    return false;
+}
+
 // Writes the whole file through libpng; false on any error (libpng reports
 // them by longjmp, so nothing with a destructor lives in this frame).
 bool write_png(FILE* f, const Page& page, const uint32_t rgb[16]) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (!png_open(&png, &info)) return false;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -58,13 +64,9 @@ bool write_and_close(FILE* f, const Page& page, const uint32_t rgb[16]) {
 }
 
 bool write_argb(FILE* f, int w, int h, const uint32_t* argb) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (!png_open(&png, &info)) return false;
     // The row buffer is libpng's, so that a longjmp leaks nothing.
     png_bytep row = static_cast<png_bytep>(png_malloc(png, static_cast<png_alloc_size_t>(w) * 4));
     if (setjmp(png_jmpbuf(png))) {
