@@ -9,6 +9,7 @@ packages=(
   cmake g++ make clang libclang-rt-14-dev pkg-config
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils python3
+  desktop-file-utils dpkg-dev file binutils man-db
 )
 install_missing setup "${packages[@]}"
 
