@@ -21,6 +21,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 wl_check "the package name" test "$(field Package)" = ringviewers
 [[ $(field Version) =~ ^[0-9]+\.[0-9]+\.[0-9]+ ]] || wl_fail "version $(field Version)"
 wl_check "the architecture" test "$(field Architecture)" = "$(dpkg --print-architecture)"
+description=$(field Description)
+[[ $description == *"wirering-b"* && $description != *";"[a-z0-9]* ]] ||
+    wl_fail "the description is not the text it was given: $description"
 depends=$(field Depends)
 for lib in libsdl2 libpng16 libc6 libstdc++6 libx11; do
     [[ $depends == *"$lib"* ]] || wl_fail "Depends has no $lib: $depends"
