@@ -250,15 +250,18 @@ int WindowHost::open_display(int refresh_hz) {
         return grNoDisplay;
     }
     SDL_StartTextInput();
-    // Without a window manager every window would open in the same place
-    // (SDL centres them): the host moves it where it covers no other before
-    // it is shown. Not before the renderer is made, which may make the
-    // window anew.
+    // SDL centres every window and marks the place as the user's, so
+    // several viewers would open exactly on top of each other: a window
+    // manager is left to place it, and without one the host puts it where it
+    // covers no other. Both before it is shown, and after the renderer is
+    // made, which may make the window anew.
     m.set_icon();
     m.managed = has_window_manager(m.window);
     SDL_Rect bounds;
     int x = 0, y = 0;
-    if (!m.managed && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && free_place(m.window, bounds, &x, &y))
+    if (m.managed)
+        leave_place_to_manager(m.window);
+    else if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && free_place(m.window, bounds, &x, &y))
         SDL_SetWindowPosition(m.window, x, y);
     SDL_ShowWindow(m.window);
 

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 
@@ -38,6 +39,17 @@ bool has_window_manager(SDL_Window* window) {
                        type == XA_WINDOW && count == 1;
     if (data != nullptr) XFree(data);
     return found;
+}
+
+void leave_place_to_manager(SDL_Window* window) {
+    Window own = 0;
+    Display* d = x11_display(window, &own);
+    if (d == nullptr) return;
+    XSizeHints hints = {};
+    long supplied = 0;
+    if (XGetWMNormalHints(d, own, &hints, &supplied) == 0) return;
+    hints.flags &= ~(USPosition | PPosition);
+    XSetWMNormalHints(d, own, &hints);
 }
 
 bool free_place(SDL_Window* window, const SDL_Rect& bounds, int* x, int* y) {

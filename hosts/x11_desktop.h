@@ -11,6 +11,11 @@ namespace pc {
 // places windows, and the host does it itself.
 bool has_window_manager(SDL_Window* window);
 
+// SDL marks every X11 window's place as chosen by the user (USPosition),
+// which window managers obey; this takes the mark off a window not shown
+// yet, so that the manager places it among the others.
+void leave_place_to_manager(SDL_Window* window);
+
 // For a window without a window manager: the first place, left to right
 // and top to bottom in steps of 32 pixels, where it lies inside the bounds
 // and covers no other shown top-level window; where there is none, a
