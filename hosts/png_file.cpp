@@ -111,7 +111,12 @@ bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16]) 
     return write_and_close(f, page, rgb);  // a path given is the caller's: left as it is on failure
 }
 
-std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]) {
+namespace {
+
+// Writes through write(FILE*) to the first free "<program>-NNNN.png" in the
+// current directory; the name, or empty (and no file) on failure.
+template <class Write>
+std::string save_numbered(const char* program, Write write) {
     for (int i = 1; i <= 9999; ++i) {
         char name[256];
         const int len = std::snprintf(name, sizeof name, "%s-%04d.png", program, i);
@@ -129,13 +134,25 @@ std::string save_screenshot(const char* program, const Page& page, const uint32_
             unlink(name);
             return {};
         }
-        if (!write_and_close(f, page, rgb)) {
+        const bool ok = write(f) && std::fflush(f) == 0;
+        if (std::fclose(f) != 0 || !ok) {
             unlink(name);
             return {};
         }
         return name;
     }
     return {};
+}
+
+}  // namespace
+
+std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]) {
+    return save_numbered(program, [&](FILE* f) { return write_png(f, page, rgb); });
+}
+
+std::string save_picture(const char* program, int w, int h, const uint32_t* argb) {
+    if (w <= 0 || h <= 0) return {};
+    return save_numbered(program, [&](FILE* f) { return write_argb(f, w, h, argb); });
 }
 
 }  // namespace pc

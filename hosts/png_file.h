@@ -16,5 +16,7 @@ bool write_argb_png(const char* path, int w, int h, const uint32_t* argb);
 // Writes to the first free name "<program>-NNNN.png" in the current
 // directory, never over an existing file; returns the name, empty on failure.
 std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16]);
+// The same for a w x h picture of 0xAARRGGBB pixels (as the window shows it).
+std::string save_picture(const char* program, int w, int h, const uint32_t* argb);
 
 }  // namespace pc
