@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "graphics.h"
 #include "png_file.h"
@@ -85,7 +86,9 @@ struct WindowHost::Impl {
     Clock::time_point next{};
 
     void upload();
+    void draw();
     void present();
+    std::string screenshot();
     void handle(const SDL_Event& e, KeyQueue* queue);
     void set_full_screen(bool on);
     void set_icon();
@@ -143,8 +146,8 @@ void WindowHost::Impl::upload() {
     SDL_UnlockTexture(texture);
 }
 
-void WindowHost::Impl::present() {
-    if (renderer == nullptr) return;
+// The picture into the renderer's back buffer, black around it.
+void WindowHost::Impl::draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -153,7 +156,31 @@ void WindowHost::Impl::present() {
         const SDL_Rect dst = picture_rect(w, h);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
+}
+
+void WindowHost::Impl::present() {
+    if (renderer == nullptr) return;
+    draw();
     SDL_RenderPresent(renderer);
+}
+
+// A screenshot of the kind the options ask for; the file's name, or empty.
+std::string WindowHost::Impl::screenshot() {
+    if (shown == nullptr) return {};
+    if (options.shot == ShotKind::Page) return save_screenshot(name.c_str(), *shown, rgb);
+    // The 4:3 picture as the window shows it: read back from the frame
+    // about to be presented (after a present its contents are undefined).
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    const SDL_Rect r = picture_rect(w, h);
+    std::vector<uint32_t> px(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    draw();
+    const bool read = SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) == 0;
+    SDL_RenderPresent(renderer);
+    if (!read) return {};
+    for (uint32_t& p : px) p |= 0xFF000000u;  // the screen has no transparency
+    return save_picture(name.c_str(), r.w, r.h, px.data());
 }
 
 void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
@@ -163,7 +190,7 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             return;
         case SdlKeys::Action::PrintScreen:
             if (shown != nullptr) {
-                const std::string file = save_screenshot(name.c_str(), *shown, rgb);
+                const std::string file = screenshot();
                 if (file.empty())
                     std::fprintf(stderr, "%s: could not save a screenshot\n", name.c_str());
                 else

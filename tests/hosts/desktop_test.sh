@@ -121,4 +121,23 @@ read -r _ _ w h <<<"$(geometry "$WL_WIN")"
 wl_check "--size 800x500 gave $w x $h" test "$w x $h" = "800 x 500"
 wl_key q
 wl_wait_exit || wl_fail "wirering did not end after q"
+# --- --screenshot window: the 4:3 picture as the window shows it ---
+# A window wider than 4:3 has bars; the file holds the picture alone. The
+# program is held by Pause, so that the file and the window show one frame.
+wl_start "$WL_TMP/b" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x600
+wl_wait_window
+wait_until 5 "$WL_TMP/w.png" drawn || wl_fail "no toroid with --screenshot window"
+wl_key Pause
+wait_title "$WL_WIN" "wirering - paused (press a key)" || wl_fail "not held"
+wl_key ctrl+F5
+picture=$WL_TMP/b/wirering-0001.png
+wl_wait_file "$picture" || wl_fail "Ctrl+F5 saved no picture of the window"
+wl_wait_line "$WL_ERR" 'saved wirering-0001\.png' || wl_fail "the picture's name was not said"
+wl_check "the picture is the 800 x 600 of the window" test "$(identify -format '%wx%h' "$picture")" = 800x600
+wl_shot "$WL_TMP/window.png"
+convert "$WL_TMP/window.png" -crop 800x600+100+0 +repage "png24:$WL_TMP/window-picture.png"
+wl_check "the picture is what the window shows" wl_same_pixels "$picture" "$WL_TMP/window-picture.png"
+wl_key q  # ends the hold
+wl_key q
+wl_wait_exit || wl_fail "wirering did not end after q"
 echo "PASS title, icon, screenshots, Pause, placement, full screen"
