@@ -59,7 +59,11 @@ wl_wait_file "$WL_TMP/a/wirering-0002.png" || wl_fail "Print Screen saved nothin
 for f in 0001 0002; do
     wl_check "screenshot $f is the 640 x 350 page" test "$(identify -format '%wx%h' "$WL_TMP/a/wirering-$f.png")" = 640x350
 done
-wl_check "Ctrl+F5 sent no key to the program" test "$(count_colour "$WL_TMP/first.png" 640x350+0+0 $C_BLUE)" -eq 0
+# Had Ctrl+F5 (0, 98) or Print Screen reached the program, it would show its
+# help page and wait: the frames would stop, in a blue box.
+wl_page_shot "$WL_TMP/shots.png"
+wl_wait_change "$WL_TMP/shots.png" "$WL_TMP/shots2.png" 5 || wl_fail "the frames stopped after the screenshot keys"
+wl_check "no help page after the screenshot keys" test "$(count_colour "$WL_TMP/shots2.png" 640x350+0+0 $C_BLUE)" -eq 0
 
 # --- Pause: the frames stand still, the title says so ---
 wl_key Pause
