@@ -198,6 +198,8 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             }
             return;
         case SdlKeys::Action::FullScreen:
+            // A window manager may have changed it by its own keys: SDL knows.
+            if (managed) full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
             set_full_screen(!full);
             return;
         case SdlKeys::Action::Pause:

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "device.h"
 
 namespace pc {
@@ -57,11 +55,6 @@ std::string& driver_folder() {
     return dir;
 }
 
-std::string current_directory() {
-    char buf[4096];
-    return ::getcwd(buf, sizeof buf) != nullptr ? printable(buf) : std::string("?");
-}
-
 // The search: the path given, or the current directory and then the driver
 // folder. where names the folder the file came from, or every folder tried.
 int find_driver_file(const std::string& dir, DriverFile* out, std::string* where) {
@@ -69,7 +62,7 @@ int find_driver_file(const std::string& dir, DriverFile* out, std::string* where
         *where = printable(dir.c_str());
         return load_driver_file(dir, out);
     }
-    *where = "the current directory (" + current_directory() + ")";
+    *where = "the current directory";
     int code = load_driver_file("", out);
     const std::string& fallback = driver_folder();
     if (code != grFileNotFound || fallback.empty()) return code;

@@ -67,6 +67,6 @@ rm "$moved/share/ringviewers/RINGGFX.DRV"
 (cd "$home" && env -u BGIPATH "$moved/bin/wirering" </dev/null >"$WL_TMP/err.out" 2>&1)
 status=$?
 wl_check "status 1 without a driver file" test "$status" -eq 1
-want_text="Graphics error: Driver file RINGGFX.DRV not found in the current directory ($home) or in $moved/share/ringviewers; point BGIPATH at the folder that holds it"
+want_text="Graphics error: Driver file RINGGFX.DRV not found in the current directory or in $moved/share/ringviewers; point BGIPATH at the folder that holds it"
 [[ $(head -n 1 "$WL_TMP/err.out") == "$want_text" ]] || wl_fail "error text: $(head -n 1 "$WL_TMP/err.out")"
 echo "PASS installed tree, started from elsewhere, moved prefix"

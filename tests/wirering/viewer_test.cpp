@@ -688,8 +688,8 @@ TEST_F(ErrorPath, TheCurrentDirectoryComesBeforeTheDriverFolder) {
     pc::set_driver_folder(RING_BIN_DIR);
     host.keys("x");
     EXPECT_EQ(run(), 1);
-    EXPECT_NE(host.text_output().find("damaged"), std::string::npos) << host.text_output();
-    EXPECT_NE(host.text_output().find(dir_.string()), std::string::npos) << host.text_output();
+    EXPECT_NE(host.text_output().find("RINGGFX.DRV in the current directory is damaged"), std::string::npos)
+        << host.text_output();
 }
 
 TEST_F(ErrorPath, BgiPathAloneIsSearchedEvenWithADriverFolder) {
@@ -714,8 +714,8 @@ TEST_F(ErrorPath, TheErrorNamesEveryFolderTried) {
     EXPECT_EQ(run(), 1);
     const std::string& out = host.text_output();
     EXPECT_EQ(out, expected_text());
-    EXPECT_NE(out.find("not found in the current directory (" + (dir_ / "cwd").string() + ") or in " +
-                       data + "; point BGIPATH at the folder that holds it"),
+    EXPECT_NE(out.find("not found in the current directory or in " + data +
+                       "; point BGIPATH at the folder that holds it"),
               std::string::npos) << out;
 }
 
