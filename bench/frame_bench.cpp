@@ -1,11 +1,17 @@
 // One whole frame of each viewer on the headless host, with and without the
-// conversion to 32-bit pixels that a window does, beside the floor: clearing
-// a page and converting one page.
+// conversion to 32-bit pixels that a window does, and with a recording
+// running (the frame loop's part: handing the page to the encoder), beside
+// the floor: clearing a page and converting one page.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "gif_recorder.h"
 #include "headless.h"
 #include "pixels.h"
 #include "solidring/viewer.h"
@@ -20,6 +26,7 @@ struct Run {
     pc::HeadlessHost* host;
     long skip;  // frames of the start-up scene before timing begins
     bool convert;
+    pc::GifRecorder* recorder = nullptr;
     bool done = false;
 };
 
@@ -31,6 +38,8 @@ void on_frame(const pc::Page& page, const uint32_t* rgb, long number, void* ctx)
         pc::page_to_pixels(page, rgb, screen, pc::kPageWidth * 4);
         benchmark::DoNotOptimize(screen[0]);
     }
+    // Stamped as frames of a 70 Hz display, as the window would show them.
+    if (run->recorder != nullptr) run->recorder->frame(page, rgb, number / 70.0);
     if (number < run->skip || run->done) return;
     if (!run->state->KeepRunning()) {
         run->done = true;
@@ -39,15 +48,32 @@ void on_frame(const pc::Page& page, const uint32_t* rgb, long number, void* ctx)
 }
 
 template <class Script, class Viewer>
-void frames(benchmark::State& state, Script script, long skip, bool convert, Viewer viewer) {
+void frames(benchmark::State& state, Script script, long skip, bool convert, Viewer viewer,
+            bool record = false) {
     setenv("BGIPATH", RING_BIN_DIR, 1);
     pc::HeadlessHost host;
     host.keep_frames(0);
     Run run{&state, &host, skip, convert};
+    std::unique_ptr<pc::GifRecorder> recorder;
+    std::string path = "/tmp/frame_bench-XXXXXX";
+    if (record) {
+        const int fd = mkstemp(path.data());
+        if (fd < 0) return state.SkipWithError("no temporary file");
+        recorder = std::make_unique<pc::GifRecorder>(fd, path, size_t{1} << 30);
+        run.recorder = recorder.get();
+    }
     host.on_frame(on_frame, &run);
     script(host);
     host.wait(1 << 30);
     pc::run_program(&host, viewer);
+    if (recorder != nullptr) {
+        const pc::RecordSummary s = recorder->stop(host.shown() / 70.0);
+        unlink(path.c_str());
+        if (!s.stopped_by.empty()) return state.SkipWithError(s.stopped_by.c_str());
+        // Pages the encoder was behind on and that were on view less than 0.02 s.
+        state.counters["dropped"] = static_cast<double>(s.dropped);
+        state.counters["waits"] = static_cast<double>(s.waits);
+    }
 }
 
 auto wire_vga = [] { return wire::viewer_main({9, 6}); };
@@ -74,6 +100,9 @@ void BM_WireringB(benchmark::State& s) { frames(s, none, 2, false, wire_ega); }
 void BM_WireringBScreen(benchmark::State& s) { frames(s, none, 2, true, wire_ega); }
 void BM_Solidring(benchmark::State& s) { frames(s, leave_help, 3, false, solid); }
 void BM_SolidringScreen(benchmark::State& s) { frames(s, leave_help, 3, true, solid); }
+void BM_WireringScreenRecord(benchmark::State& s) { frames(s, none, 2, true, wire_vga, true); }
+void BM_WireringBScreenRecord(benchmark::State& s) { frames(s, none, 2, true, wire_ega, true); }
+void BM_SolidringScreenRecord(benchmark::State& s) { frames(s, leave_help, 3, true, solid, true); }
 void BM_SolidringFarKeys(benchmark::State& s) { frames(s, far_axis, 80, false, solid); }
 void BM_SolidringFarKeysScreen(benchmark::State& s) { frames(s, far_axis, 80, true, solid); }
 
@@ -85,6 +114,9 @@ BENCHMARK(BM_WireringB);
 BENCHMARK(BM_WireringBScreen);
 BENCHMARK(BM_Solidring);
 BENCHMARK(BM_SolidringScreen);
+BENCHMARK(BM_WireringScreenRecord);
+BENCHMARK(BM_WireringBScreenRecord);
+BENCHMARK(BM_SolidringScreenRecord);
 BENCHMARK(BM_SolidringFarKeys);
 BENCHMARK(BM_SolidringFarKeysScreen);
 

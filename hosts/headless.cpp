@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+
 #include "graphics.h"
 
 namespace pc {
@@ -37,28 +39,48 @@ HeadlessHost& HeadlessHost::close_window() {
     return *this;
 }
 
-int HeadlessHost::open_display(int /*refresh_hz*/) {
+HeadlessHost::~HeadlessHost() { close_display(); }
+
+bool HeadlessHost::record(const std::string& path, size_t limit) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    // Waiting, never dropping: a script gives the same file on every run.
+    recorder_ = std::make_unique<GifRecorder>(fd, path, limit, GifRecorder::WhenBehind::Wait);
+    return true;
+}
+
+int HeadlessHost::open_display(int refresh_hz) {
     if (!has_display) return grNoDisplay;
     open_ = true;
+    if (refresh_hz > 0) refresh_hz_ = refresh_hz;
     return grOk;
 }
 
-void HeadlessHost::close_display() { open_ = false; }
+void HeadlessHost::close_display() {
+    open_ = false;
+    // The last page lasted its refresh, and any wait after it.
+    if (recorder_ != nullptr) record_summary_ = recorder_->stop(seconds());
+    recorder_.reset();
+}
 
 void HeadlessHost::show(const Page& page, const uint32_t rgb[16]) {
     const long number = shown_++;
+    if (recorder_ != nullptr) recorder_->frame(page, rgb, seconds());
     if (hook_ != nullptr) hook_(page, rgb, number, hook_ctx_);
-    if (keep_ == 0 && copy_hook_ == nullptr) return;
-    Frame& f = frames_.emplace_back();
-    f.number = static_cast<int>(number);
-    std::memcpy(f.px.data(), page.px, f.px.size());
-    std::memcpy(f.rgb.data(), rgb, sizeof(uint32_t) * 16);
-    if (copy_hook_ != nullptr) copy_hook_(f, copy_hook_ctx_);
-    while (frames_.size() > keep_) frames_.pop_front();
+    if (keep_ > 0 || copy_hook_ != nullptr) {
+        Frame& f = frames_.emplace_back();
+        f.number = static_cast<int>(number);
+        std::memcpy(f.px.data(), page.px, f.px.size());
+        std::memcpy(f.rgb.data(), rgb, sizeof(uint32_t) * 16);
+        if (copy_hook_ != nullptr) copy_hook_(f, copy_hook_ctx_);
+        while (frames_.size() > keep_) frames_.pop_front();
+    }
+    ++ticks_;  // the hooks saw this page's own time
 }
 
 bool HeadlessHost::poll(KeyQueue* queue, bool wait) {
     if (frame_limit_ >= 0 && shown_ >= frame_limit_) return false;
+    if (time_limit_ >= 0 && seconds() >= time_limit_) return false;
     bool fed = false;
     while (next_ < steps_.size()) {
         const Step& s = steps_[next_];
@@ -70,6 +92,7 @@ bool HeadlessHost::poll(KeyQueue* queue, bool wait) {
             // A program that waits for a key does not count frames: the
             // user is done waiting once the program asks.
             if (shown_ < wait_until_ && !wait) return true;
+            if (shown_ < wait_until_) ticks_ += wait_until_ - shown_;  // held that long
             wait_until_ = -1;
             ++next_;
             continue;

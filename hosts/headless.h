@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gif_recorder.h"
 #include "host.h"
 
 namespace pc {
@@ -35,10 +37,17 @@ class HeadlessHost : public Host {
     HeadlessHost& wait(int frames);
     HeadlessHost& close_window();                    // the user closes the window
 
+    HeadlessHost() = default;
+    HeadlessHost(HeadlessHost&&) = default;
+    HeadlessHost& operator=(HeadlessHost&&) = default;  // a fresh host for the next case
+    ~HeadlessHost() override;
+
     // At most this many frames are kept (the latest); 0 keeps none.
     void keep_frames(size_t n) { keep_ = n; }
     // End the program after this many shown frames even if keys remain.
     void limit_frames(long n) { frame_limit_ = n; }
+    // End the program once the display's clock (seconds()) reaches t.
+    void limit_seconds(double t) { time_limit_ = t; }
     // Report every page shown, as it is shown (number counts from 0), with
     // no copy made.
     using FrameHook = void (*)(const Page& page, const uint32_t rgb[16], long number, void* ctx);
@@ -46,6 +55,17 @@ class HeadlessHost : public Host {
     // The same with each page copied into a Frame first.
     using FrameCopyHook = void (*)(const Frame& frame, void* ctx);
     void on_frame(FrameCopyHook fn, void* ctx) { copy_hook_ = fn; copy_hook_ctx_ = ctx; }
+
+    // Records the pages shown while the display is open into a new GIF file
+    // at path (never over an existing one), timed by the emulated display's
+    // clock: see seconds(). False, with errno, when the file cannot be made.
+    bool record(const std::string& path, size_t limit = GifRecorder::kDefaultLimit);
+    // What the recording holds once the display closed.
+    const RecordSummary& record_summary() const { return record_summary_; }
+    // The emulated display's clock: a page shown takes one refresh, and a
+    // program waiting for a key while the script waits lets that many
+    // refreshes pass (the user looks at a help page, then types).
+    double seconds() const { return static_cast<double>(ticks_) / refresh_hz_; }
 
     const std::deque<Frame>& frames() const { return frames_; }
     const Frame& last_frame() const { return frames_.back(); }
@@ -79,6 +99,7 @@ class HeadlessHost : public Host {
     bool second_pending_ = false;
     long shown_ = 0;
     long frame_limit_ = -1;
+    double time_limit_ = -1;
     int end_status_ = kScriptEnded;
     bool open_ = false;
     size_t keep_ = 64;
@@ -88,6 +109,10 @@ class HeadlessHost : public Host {
     void* hook_ctx_ = nullptr;
     FrameCopyHook copy_hook_ = nullptr;
     void* copy_hook_ctx_ = nullptr;
+    long ticks_ = 0;        // refreshes of the emulated display so far
+    int refresh_hz_ = 70;
+    std::unique_ptr<GifRecorder> recorder_;
+    RecordSummary record_summary_;
 };
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 // The page as an 8-bit indexed PNG with its 16 colours and a 4:3 pixel aspect.
 #include "png_file.h"
 
+#include "numbered_file.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -117,31 +119,21 @@ namespace {
 // current directory; the name, or empty (and no file) on failure.
 template <class Write>
 std::string save_numbered(const char* program, Write write) {
-    for (int i = 1; i <= 9999; ++i) {
-        char name[256];
-        const int len = std::snprintf(name, sizeof name, "%s-%04d.png", program, i);
-        if (len < 0 || len >= static_cast<int>(sizeof name)) return {};
-        // O_EXCL: the name is taken only if no file had it, even when another
-        // process picks names at the same moment.
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return {};
-        }
-        FILE* f = fdopen(fd, "wb");
-        if (f == nullptr) {
-            close(fd);
-            unlink(name);
-            return {};
-        }
-        const bool ok = write(f) && std::fflush(f) == 0;
-        if (std::fclose(f) != 0 || !ok) {
-            unlink(name);
-            return {};
-        }
-        return name;
+    std::string name;
+    const int fd = create_numbered_file(program, "png", &name);
+    if (fd < 0) return {};
+    FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+        return {};
     }
-    return {};
+    const bool ok = write(f) && std::fflush(f) == 0;
+    if (std::fclose(f) != 0 || !ok) {
+        unlink(name.c_str());
+        return {};
+    }
+    return name;
 }
 
 }  // namespace

@@ -8,14 +8,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+
+#include "gif_recorder.h"
 #include "graphics.h"
+#include "numbered_file.h"
 #include "png_file.h"
 #include "window_keys.h"
 #include "terminal.h"
@@ -85,6 +92,9 @@ struct WindowHost::Impl {
     Clock::duration period{};
     Clock::time_point next{};
 
+    std::unique_ptr<GifRecorder> recorder;
+    bool recorded_from_options = false;
+
     void upload();
     void draw();
     void present();
@@ -93,11 +103,17 @@ struct WindowHost::Impl {
     void set_full_screen(bool on);
     void set_icon();
     std::string title() const;
+    void start_recording(const std::string& path);
+    void stop_recording();
+    void show_title();
 };
 
-// The program's name, and what holds it.
+// The program's name, and what it is doing besides.
 std::string WindowHost::Impl::title() const {
-    return keys.held() ? name + " - paused (press a key)" : name;
+    std::string t = name;
+    if (recorder != nullptr) t += " - recording";
+    if (keys.held()) t += " - paused (press a key)";
+    return t;
 }
 
 void WindowHost::Impl::set_icon() {
@@ -134,6 +150,44 @@ void WindowHost::Impl::set_full_screen(bool on) {
     }
     full = on;
     present();
+}
+
+namespace {
+
+// A recording's clock: the steady clock, in seconds.
+double now_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+// Into path, or the first free <program>-NNNN.gif when it is empty; never
+// over an existing file.
+void WindowHost::Impl::start_recording(const std::string& path) {
+    std::string file = path;
+    const int fd = path.empty() ? create_numbered_file(name.c_str(), "gif", &file)
+                                : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
+                     path.empty() ? "" : " into ", path.c_str(), std::strerror(errno));
+        return;
+    }
+    recorder = std::make_unique<GifRecorder>(fd, file, options.record_limit);
+    std::fprintf(stderr, "recording %s\n", file.c_str());
+    if (shown != nullptr) recorder->frame(*shown, rgb, now_seconds());  // what is on view now
+    show_title();
+}
+
+// Finishes the file and says what it holds.
+void WindowHost::Impl::stop_recording() {
+    if (recorder == nullptr) return;
+    const RecordSummary summary = recorder->stop(now_seconds());
+    recorder.reset();
+    std::fprintf(stderr, "%s\n", describe(summary).c_str());
+    show_title();
+}
+
+void WindowHost::Impl::show_title() {
+    if (window == nullptr) return;
+    SDL_SetWindowTitle(window, title().c_str());
 }
 
 // The shown page into the texture.
@@ -197,6 +251,12 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
                     std::fprintf(stderr, "saved %s\n", file.c_str());
             }
             return;
+        case SdlKeys::Action::Record:
+            if (recorder != nullptr)
+                stop_recording();
+            else
+                start_recording({});
+            return;
         case SdlKeys::Action::FullScreen:
             // A window manager may have changed it by its own keys: SDL knows.
             if (managed) full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -204,7 +264,7 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             return;
         case SdlKeys::Action::Pause:
         case SdlKeys::Action::Resume:
-            SDL_SetWindowTitle(window, title().c_str());
+            show_title();
             return;
         case SdlKeys::Action::Queued:
         case SdlKeys::Action::None:
@@ -304,11 +364,16 @@ int WindowHost::open_display(int refresh_hz) {
     m.full = false;
     if (m.options.full_screen) m.set_full_screen(true);
     m.present();
+    if (!m.options.record_path.empty() && !m.recorded_from_options) {
+        m.recorded_from_options = true;  // one file, even if graphics open again
+        m.start_recording(m.options.record_path);
+    }
     return 0;
 }
 
 void WindowHost::close_display() {
     Impl& m = *impl_;
+    m.stop_recording();  // every way out of graphics ends here: q, a closed window, a signal
     if (m.texture != nullptr) SDL_DestroyTexture(m.texture);
     if (m.renderer != nullptr) SDL_DestroyRenderer(m.renderer);
     if (m.window != nullptr) SDL_DestroyWindow(m.window);
@@ -327,6 +392,10 @@ void WindowHost::show(const Page& page, const uint32_t rgb[16]) {
     m.shown = &page;
     m.upload();
     m.present();
+    if (m.recorder != nullptr) {
+        m.recorder->frame(page, m.rgb, now_seconds());
+        if (m.recorder->ended()) m.stop_recording();  // full disk or the size limit
+    }
 }
 
 void WindowHost::wait_refresh() {
@@ -346,6 +415,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     Impl& m = *impl_;
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
     SDL_Event e;
+    if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     // Held by Pause: the program stops here until the next key.
     while (!m.quit && m.keys.held()) {
@@ -359,6 +429,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // after the window is gone and the X error ends the program with 1.
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
+        if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;

@@ -119,10 +119,18 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
             const SDL_Keysym& sym = event.key.keysym;
             const bool alt = (sym.mod & KMOD_ALT) != 0;
             drop_text_ = alt || (sym.mod & KMOD_CTRL) != 0;
-            // Ctrl+F5 beside Print Screen, which desktops often keep for themselves.
+            // Ctrl+F5 beside Print Screen, which desktops often keep for
+            // themselves; with Alt or Shift as well it is the recording key.
             if (sym.scancode == SDL_SCANCODE_PRINTSCREEN ||
-                (sym.scancode == SDL_SCANCODE_F5 && (sym.mod & KMOD_CTRL) != 0 && !alt))
+                (sym.scancode == SDL_SCANCODE_F5 && (sym.mod & KMOD_CTRL) != 0 &&
+                 (sym.mod & (KMOD_ALT | KMOD_SHIFT)) == 0))
                 return event.key.repeat ? Action::None : Action::PrintScreen;
+            // X servers and Wayland compositors keep Ctrl+Alt+F5 for switching
+            // consoles, so Ctrl+Shift+F5 does the same. By scancode: where
+            // Ctrl+Alt+F5 arrives, its keysym is the console switch's.
+            if ((sym.mod & KMOD_CTRL) != 0 && (alt || (sym.mod & KMOD_SHIFT) != 0) &&
+                sym.scancode == SDL_SCANCODE_F5)
+                return event.key.repeat ? Action::None : Action::Record;
             if (alt && (sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER))
                 return event.key.repeat ? Action::None : Action::FullScreen;
             if (sym.scancode == SDL_SCANCODE_PAUSE) {

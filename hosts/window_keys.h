@@ -20,14 +20,15 @@ class SdlKeys {
         Queued,      // key codes went into the queue
         PrintScreen, // Print Screen or Ctrl+F5: save the picture on view
         FullScreen,  // Alt+Enter: toggle desktop full screen
+        Record,      // Ctrl+Alt+F5 or Ctrl+Shift+F5: start or stop a recording
         Pause,       // Pause: hold the program until another key
         Resume,      // that key: the hold is over
         Quit,        // the window was closed
     };
 
-    // Feeds one event; codes go into keys. Print Screen, Ctrl+F5, Alt+Enter
-    // and Pause are the host's and never reach the queue, nor does the key
-    // that ends a hold.
+    // Feeds one event; codes go into keys. Print Screen, Ctrl+F5, Alt+Enter,
+    // the recording keys and Pause are the host's and never reach the queue,
+    // nor does the key that ends a hold.
     Action feed(const SDL_Event& event, KeyQueue* keys);
     // Between Pause and the next key.
     bool held() const { return held_; }

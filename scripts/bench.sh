@@ -25,3 +25,7 @@ echo "$csv" | awk -F, '
       printf "%-28s %12.1f %12.2f\n", k, ns[k] / 1000, ns[k] / floor
     }
   }'
+echo
+# Ten seconds of each viewer recorded: the encoder's CPU time a recorded
+# second, the file's size and frames.
+build/bench/record_bench 2>/dev/null | grep -E '^BM_|^Benchmark|^-' || true

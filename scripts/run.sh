@@ -15,7 +15,7 @@ esac
 . "$root/scripts/packages.sh"
 
 echo "run: checking the packages the build needs"
-install_missing run cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev
+install_missing run cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libx11-dev
 build=$root/build
 if [ ! -f "$build/CMakeCache.txt" ]; then
   # Only what the programs need; scripts/test.sh adds the tests to the same tree.

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake g++ make clang libclang-rt-14-dev pkg-config
-  libsdl2-dev libpng-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libpng-dev libgif-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils python3
   desktop-file-utils dpkg-dev file binutils man-db
 )

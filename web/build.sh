@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 out=${RING_WEB_BUILD:-build-web}
 
 install_missing build-web emscripten cmake make
+command -v npm >/dev/null || install_missing build-web npm
+
+# The page's one library from npm (pako, for its PNG files), as pinned.
+(cd web/test && { [ -f node_modules/pako/dist/pako_deflate.min.js ] || npm ci --no-audit --no-fund >&2; })
 
 # Debian's emscripten finds its JavaScript tools' modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -17,5 +21,5 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
   emcmake cmake -S web -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 fi
-cmake --build "$out" -j"$(nproc)"
+cmake --build "$out" -j"${RING_JOBS:-$(nproc)}"
 echo "build-web: site in $out/site" >&2

@@ -4,6 +4,8 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
+
 #include "graphics.h"
 
 // The page's side lives in module_pre.js (Module.ring).
@@ -55,6 +57,7 @@ void CanvasHost::ended(int status) { ring_js_end(status); }
 int CanvasHost::open_display(int refresh_hz) {
     if (stopped_) return grNoDisplay;
     open_ = true;
+    picture_.shown = 0;
     period_ms_ = refresh_hz > 0 ? 1000.0 / refresh_hz : 0;
     frame_ms_ = due_ms_ = ring_js_now();
     ring_js_open();
@@ -76,8 +79,15 @@ void CanvasHost::show(const Page& page, const uint32_t rgb[16]) {
         rgba[i] = 0xFF000000u | (v & 0xFFu) << 16 | (v & 0xFF00u) | (v >> 16 & 0xFFu);
     }
     uint32_t* dst = rgba_;
+    uint8_t* index = picture_.px;
     for (int y = 0; y < kPageHeight; ++y)
-        for (int x = 0; x < kPageWidth; ++x) *dst++ = rgba[page.px[y][x] & 15];
+        for (int x = 0; x < kPageWidth; ++x) {
+            const uint8_t c = page.px[y][x] & 15;
+            *index++ = c;
+            *dst++ = rgba[c];
+        }
+    for (int i = 0; i < 16; ++i) picture_.rgb[i] = rgb[i] & 0xFFFFFFu;
+    picture_.shown = 1;
     ring_js_show(rgba_);
     if (idle_) ++quiet_;
 }
@@ -180,15 +190,8 @@ struct KeyBuffer {
 };
 KeyBuffer key_buffer;
 
-}  // namespace
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void* ring_web_key_buffer() { return &key_buffer; }
-
-// Modifier bits: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph. Returns 1 when
-// the key is the program's (the page then keeps it from the browser).
-EMSCRIPTEN_KEEPALIVE int ring_web_key(int mods) {
+// The key in the buffer with the page's modifier bits.
+pc::WebKeyEvent buffered_key(int mods) {
     key_buffer.key[sizeof key_buffer.key - 1] = '\0';
     key_buffer.code[sizeof key_buffer.code - 1] = '\0';
     pc::WebKeyEvent e;
@@ -199,8 +202,33 @@ EMSCRIPTEN_KEEPALIVE int ring_web_key(int mods) {
     e.alt = (mods & 4) != 0;
     e.meta = (mods & 8) != 0;
     e.altgr = (mods & 16) != 0;
-    return pc::page_host().key_event(e) ? 1 : 0;
+    return e;
 }
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void* ring_web_key_buffer() { return &key_buffer; }
+
+// Modifier bits: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph. Returns 1 when
+// the key is the program's (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int ring_web_key(int mods) { return pc::page_host().key_event(buffered_key(mods)) ? 1 : 0; }
+
+// Whether the key would be the program's, without giving it: the key that
+// ends a pause is taken from the browser only when it would be.
+EMSCRIPTEN_KEEPALIVE int ring_web_key_is_program(int mods) {
+    uint8_t codes[2];
+    return pc::web_key_codes(buffered_key(mods), codes) > 0 ? 1 : 0;
+}
+
+// The page reads these offsets (module_pre.js).
+static_assert(offsetof(pc::CanvasHost::Picture, rgb) == pc::kPageWidth * pc::kPageHeight);
+static_assert(offsetof(pc::CanvasHost::Picture, shown) == pc::kPageWidth * pc::kPageHeight + 64);
+
+// The picture on view: 640 x 350 colour numbers, then 16 words 0x00RRGGBB,
+// then a word that is 0 while no page has been shown.
+EMSCRIPTEN_KEEPALIVE const void* ring_web_picture() { return &pc::page_host().picture(); }
 
 EMSCRIPTEN_KEEPALIVE void ring_web_stop() { pc::page_host().stop(); }
 EMSCRIPTEN_KEEPALIVE int ring_web_keys_pending() { return pc::page_host().keys_pending(); }

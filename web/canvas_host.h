@@ -26,6 +26,16 @@ class CanvasHost : public Host {
     int keys_pending() const { return count_; }
     long quiet_frames() const { return quiet_; }
 
+    // The page on view as colour numbers with its palette (0x00RRGGBB), for
+    // the page's screenshots; kept apart from the canvas's RGBA so that the
+    // PNG holds the indices, as the window's does.
+    struct Picture {
+        uint8_t px[kPageHeight * kPageWidth];
+        uint32_t rgb[16];
+        int shown;  // 0 until a page was shown since the display opened
+    };
+    const Picture& picture() const { return picture_; }
+
     int open_display(int refresh_hz) override;
     void close_display() override;
     void show(const Page& page, const uint32_t rgb[16]) override;
@@ -61,6 +71,7 @@ class CanvasHost : public Host {
     size_t line_pos_ = 0;
 
     uint32_t rgba_[kPageWidth * kPageHeight] = {};  // the canvas's pixels, bytes R G B A
+    Picture picture_ = {};
 };
 
 // The one host of the page's program.

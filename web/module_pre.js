@@ -21,17 +21,52 @@ Module.ring = (() => {
     HEAPU8[ptr + r.written] = 0;
   }
 
+  // Pause holds the program as the window does: no more frames until another
+  // key, which is not passed on.
+  let paused = false;
+  let heldFrame = null; // the animation frame the program waits for, held back
+  function release() {
+    paused = false;
+    if (Module.ringOnPause) Module.ringOnPause(false);
+    if (heldFrame) {
+      const f = heldFrame;
+      heldFrame = null;
+      requestAnimationFrame(f);
+    }
+  }
+
+  // A key as a KeyboardEvent names it (key, code, modifier bits 1 Shift,
+  // 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph): the keyboard's and the on-screen
+  // pad's one way into the program. True when the page keeps it from the
+  // browser.
+  function key(name, code, mods) {
+    if (ended) return false;
+    if (!paused && name === 'Pause') {
+      paused = true;
+      if (Module.ringOnPause) Module.ringOnPause(true);
+      return true;
+    }
+    const buf = Module._ring_web_key_buffer();
+    put(name, buf, 32);
+    put(code, buf + 32, 32);
+    if (paused) {
+      if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(name)) return false;
+      // Any other key ends the pause; the browser keeps what is its own.
+      release();
+      return name === 'Pause' || Module._ring_web_key_is_program(mods) === 1;
+    }
+    if (!Module._ring_web_key(mods)) return false; // the browser's
+    if (wakeKey) wakeKey();
+    return true;
+  }
+
   function onKeyDown(e) {
     if (ended || e.isComposing) return;
-    const buf = Module._ring_web_key_buffer();
-    put(e.key, buf, 32);
-    put(e.code, buf + 32, 32);
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.metaKey ? 8 : 0) | (e.getModifierState('AltGraph') ? 16 : 0);
-    if (!Module._ring_web_key(mods)) return; // the browser's
+    if (!key(e.key, e.code, mods)) return;
     e.preventDefault();
     e.stopPropagation();
-    if (wakeKey) wakeKey();
   }
 
   Module.preRun = [].concat(Module.preRun || [], () => {
@@ -45,6 +80,8 @@ Module.ring = (() => {
 
   function finish() {
     ended = true;
+    paused = false;
+    heldFrame = null;
     keyTarget.removeEventListener('keydown', onKeyDown, true);
   }
 
@@ -66,6 +103,7 @@ Module.ring = (() => {
       if (!image) image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * 350 * 4), 640, 350);
       ctx.putImageData(image, 0, 0);
       ++shown;
+      if (Module.ringOnShow) Module.ringOnShow();
     },
     write(ptr, n) {
       let text = con.textContent;
@@ -83,7 +121,8 @@ Module.ring = (() => {
           resolve(t);
         };
         wakeFrame = done;
-        requestAnimationFrame(done);
+        if (paused) heldFrame = done;
+        else requestAnimationFrame(done);
       });
     },
     waitKey() {
@@ -102,6 +141,22 @@ Module.ring = (() => {
     end(status) {
       finish();
       if (Module.ringOnEnd) Module.ringOnEnd(status);
+    },
+    key,
+    paused: () => paused,
+    // The page on view as colour numbers and its 16 colours [r, g, b], or
+    // null while none is shown.
+    picture() {
+      if (ended) return null;
+      const at = Module._ring_web_picture();
+      const n = 640 * 350;
+      if (HEAP32[(at + n + 64) >> 2] === 0) return null;
+      const palette = [];
+      for (let i = 0; i < 16; ++i) {
+        const v = HEAPU32[(at + n + 4 * i) >> 2];
+        palette.push([(v >> 16) & 255, (v >> 8) & 255, v & 255]);
+      }
+      return { indices: HEAPU8.slice(at, at + n), palette };
     },
     // The page ends the program, as closing the window does.
     stop() {

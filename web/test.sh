@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 out=${RING_WEB_BUILD:-build-web}
 native="$out/native"
 
-packages=(emscripten chromium cmake g++ make libgtest-dev)
+packages=(emscripten chromium cmake g++ make libgtest-dev libgif-dev)
 # node and npm may come from elsewhere than Debian's packages.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
@@ -17,14 +17,15 @@ install_missing test-web "${packages[@]}"
 echo "== building the web version" >&2
 web/build.sh
 
-echo "== building the native frame dump" >&2
+echo "== building the native frame dump and recorder" >&2
 # The desktop build's own libraries and flags, without the window; the test
 # holds the browser's pictures against this build's.
 cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
-cmake --build "$native" -j"$(nproc)" --target ring-frame-dump driverfile >/dev/null
+cmake --build "$native" -j"${RING_JOBS:-$(nproc)}" --target ring-frame-dump ring-record driverfile >/dev/null
 dump="$native/bin/ring-frame-dump"
 
 echo "== browser tests" >&2
-(cd web/test && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >&2; })
+(cd web/test && { [ -d node_modules/playwright-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
 RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
-  RING_WEB_ARTIFACTS="$out/test-artifacts" node --test web/test/
+  RING_RECORD="$native/tools/ring-record" \
+  RING_WEB_ARTIFACTS="$out/test-artifacts" node --test --test-concurrency=1 web/test/*.test.mjs

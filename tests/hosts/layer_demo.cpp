@@ -3,6 +3,7 @@
 // window tests to photograph. Writes each page's own PNG into the directory
 // given as its argument, as the reference for those photographs.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console.h"
@@ -95,7 +96,12 @@ int demo(const char* ref_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::WindowHost host("layer_demo");
+    // layer_demo [REF_DIR [RECORD_FILE [LIMIT]]]: the recording options as
+    // the command line would set them.
+    pc::WindowOptions options;
+    if (argc > 2) options.record_path = argv[2];
+    if (argc > 3) options.record_limit = std::strtoul(argv[3], nullptr, 10);
+    pc::WindowHost host("layer_demo", options);
     const char* ref_dir = argc > 1 ? argv[1] : nullptr;
     return pc::run_program(&host, [&] { return demo(ref_dir); });
 }

@@ -144,6 +144,23 @@ TEST(SdlKeys, PrintScreenAndFullScreenAreActionsOnlyWhenFirstPressed) {
     EXPECT_EQ(queue.size(), 1);
 }
 
+TEST(SdlKeys, CtrlAltF5AndCtrlShiftF5Record) {
+    pc::SdlKeys keys;
+    pc::KeyQueue queue;
+    using A = pc::SdlKeys::Action;
+    const Uint16 ctrl_alt = KMOD_LCTRL | KMOD_LALT;
+    // X gives Ctrl+Alt+F5 a console-switch keysym; the scancode is F5.
+    EXPECT_EQ(keys.feed(down(SDLK_UNKNOWN, SDL_SCANCODE_F5, ctrl_alt), &queue), A::Record);
+    EXPECT_EQ(keys.feed(down(SDLK_F5, SDL_SCANCODE_F5, KMOD_RCTRL | KMOD_RALT | KMOD_NUM), &queue), A::Record);
+    EXPECT_EQ(keys.feed(down(SDLK_F5, SDL_SCANCODE_F5, ctrl_alt, true), &queue), A::None);
+    // The X server keeps Ctrl+Alt+F5 for itself: Ctrl+Shift+F5 arrives.
+    EXPECT_EQ(keys.feed(down(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL | KMOD_LSHIFT), &queue), A::Record);
+    EXPECT_TRUE(queue.empty());
+    // Alt+F5 stays the program's key (0 108).
+    EXPECT_EQ(keys.feed(down(SDLK_F5, SDL_SCANCODE_F5, KMOD_LALT), &queue), A::Queued);
+    EXPECT_EQ(queue.size(), 2);
+}
+
 TEST(SdlKeys, PauseHoldsUntilAKeyThatIsNotAModifier) {
     pc::SdlKeys keys;
     pc::KeyQueue queue;

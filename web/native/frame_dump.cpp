@@ -1,6 +1,7 @@
 // Runs a viewer under the headless host with a key script and writes the
-// last page it showed as 640 x 350 RGB bytes: the native frame that the
-// browser tests hold the canvas against.
+// last page it showed as 640 x 350 RGB bytes, or as the window's screenshot
+// PNG when OUT ends in .png: the native frame and picture that the browser
+// tests hold the page's against.
 //
 //   ring-frame-dump wirering|wirering-b|solidring OUT [STEP ...]
 //
@@ -17,6 +18,7 @@
 #include "../../wirering/viewer.h"
 #include "headless.h"
 #include "host.h"
+#include "png_file.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -55,7 +57,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!host.frames().empty()) {
+    const size_t out_len = std::strlen(out);
+    const bool png = out_len > 4 && std::strcmp(out + out_len - 4, ".png") == 0;
+    if (!host.frames().empty() && png) {
+        const pc::Frame& f = host.last_frame();
+        static pc::Page page;
+        std::memcpy(page.px, f.px.data(), sizeof page.px);
+        if (!pc::write_page_png(out, page, f.rgb.data())) {
+            std::fprintf(stderr, "ring-frame-dump: cannot write %s\n", out);
+            return 2;
+        }
+    } else if (!host.frames().empty()) {
         const pc::Frame& f = host.last_frame();
         unsigned char rgb[pc::kPageWidth * pc::kPageHeight * 3];
         for (size_t i = 0; i < f.px.size(); ++i) {

@@ -1,166 +1,18 @@
 // The viewers in headless Chromium: each page's canvas against the native
 // program's frame of the same scene, keys through the page's keyboard, the
 // missing driver file, and the end of a program.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { promisify } from 'node:util';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from '../serve.mjs';
+import { join } from 'node:path';
+import {
+  assertSamePicture, browserForTests, framesLater, freeze, modifiers, nativeRun, openViewer as open, press, replay, settled,
+  takenCodes,
+} from './harness.mjs';
 
-const run = promisify(execFile);
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../..');
-const site = resolve(root, process.env.RING_WEB_SITE || 'build-web/site');
-const frameDump = resolve(root, process.env.RING_FRAME_DUMP || 'build-web/native/ring-frame-dump');
-const driverDir = resolve(root, process.env.RING_DRIVER_DIR || 'build-web/native/bin');
-const artifacts = resolve(root, process.env.RING_WEB_ARTIFACTS || 'build-web/test-artifacts');
-const W = 640;
-const H = 350;
-
-let server;
-let base;
-let context;
-let profile;
-
-before(async () => {
-  rmSync(artifacts, { recursive: true, force: true });
-  mkdirSync(artifacts, { recursive: true });
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}`;
-  const { stdout } = await run('sh', ['-c', 'command -v chromium']);
-  profile = mkdtempSync(join(tmpdir(), 'ring-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: stdout.trim(),
-    args,
-    viewport: { width: 1100, height: 820 },
-  });
-});
-
-after(async () => {
-  if (context) await context.close();
-  if (server) server.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
-});
-
-// A page on a viewer, with the errors it reports collected.
-async function openViewer(name, prefix = '') {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(String(e)));
-  // Every keydown the page gets, ahead of the viewer's own listener; whether
-  // the viewer kept it from the browser is read once it was handled.
-  await page.addInitScript(() => {
-    const events = [];
-    window.addEventListener('keydown', (e) => events.push(e), true);
-    window.seenKeys = () => events.map((e) => [e.key, e.defaultPrevented]);
-    // Modifiers by themselves do not count as keys.
-    window.seenCount = () => events.filter((e) => !['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)).length;
-  });
-  await page.goto(`${base}${prefix}/#${name}`);
-  // From here on the viewer's module listens to the keyboard.
-  await page.waitForFunction(() => document.body.dataset.state === 'running');
-  return page;
-}
-
-const modifiers = ['Shift', 'Control', 'Alt', 'Meta'];
-
-// Presses each key and waits until the page has had it.
-async function press(page, keys) {
-  for (const key of keys) {
-    const before = await page.evaluate(() => window.seenCount());
-    await page.keyboard.press(key);
-    await page.waitForFunction((n) => window.seenCount() > n, before);
-  }
-}
-
-// Waits until the program has read every key and either waits for another
-// or has shown two more pages since; then, in the same turn of the page, the
-// canvas as RGB bytes and the counters.
-async function settled(page) {
-  const handle = await page.waitForFunction(() => {
-    const s = window.ringPage.stats();
-    if (!s || s.pending !== 0 || !(s.waiting || s.quiet >= 2)) return null;
-    const rgba = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 350).data;
-    let bin = '';
-    for (let i = 0; i < rgba.length; i += 4) bin += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { ...s, rgb: btoa(bin) };
-  }, null, { timeout: 15000 });
-  const v = await handle.jsonValue();
-  await handle.dispose();
-  return { ...v, rgb: Buffer.from(v.rgb, 'base64') };
-}
-
-// The keys that the page's program took, as the native frame dump's steps:
-// each one after as many pages as the browser showed before it, then as many
-// more as it had shown when its picture was taken.
-function replay(web) {
-  const steps = [];
-  let last = null;
-  for (const [shown, ...codes] of web.taken) {
-    if (last !== null && shown > last) steps.push(`w${shown - last}`);
-    steps.push(codes.length === 2 ? `x${codes[1]}` : String(codes[0]));
-    last = shown;
-  }
-  if (last !== null && web.shown > last) steps.push(`w${web.shown - last}`);
-  return steps;
-}
-
-// The codes of the keys taken, in the notation of the scene tables.
-const takenCodes = (web) => web.taken.map(([, ...c]) => (c.length === 2 ? `x${c[1]}` : c[0]));
-
-// The native program's last page after these steps (codes and waits).
-async function nativeRun(program, steps, { cwd = root, env = { ...process.env, BGIPATH: driverDir } } = {}) {
-  const out = join(artifacts, `${program}-native.rgb`);
-  rmSync(out, { force: true });
-  const args = [program, out, ...steps.map(String)];
-  const { stdout } = await run(frameDump, args, { cwd, env });
-  const [, shown, status] = /^shown (\d+)\nstatus (-?\d+)\ntext\n/.exec(stdout);
-  const text = stdout.slice(stdout.indexOf('text\n') + 5);
-  let rgb = null;
-  try {
-    rgb = readFileSync(out);
-  } catch {}
-  return { shown: Number(shown), status: Number(status), text, rgb };
-}
-
-function writePpm(file, rgb) {
-  writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${W} ${H}\n255\n`), rgb]));
-}
-
-// Equal pixel for pixel; otherwise the browser's and the native picture and
-// a map of the differences are written beside the test's other files.
-function assertSamePicture(web, native, label) {
-  assert.ok(native, `${label}: the native program showed no page`);
-  const diff = Buffer.alloc(W * H * 3);
-  const where = [];
-  for (let i = 0; i < W * H; ++i) {
-    const a = web.subarray(i * 3, i * 3 + 3);
-    const b = native.subarray(i * 3, i * 3 + 3);
-    if (a.equals(b)) continue;
-    diff[i * 3] = 255;
-    if (where.length < 8) where.push(`(${i % W}, ${Math.floor(i / W)}) web ${[...a]} native ${[...b]}`);
-    where.count = (where.count || 0) + 1;
-  }
-  if (where.length) {
-    const stem = join(artifacts, label.replace(/[^a-z0-9-]+/gi, '_'));
-    writePpm(`${stem}-web.ppm`, web);
-    writePpm(`${stem}-native.ppm`, native);
-    writePpm(`${stem}-diff.ppm`, diff);
-    assert.fail(`${label}: ${where.count} pixels differ, e.g. ${where.join('; ')} (pictures in ${stem}-*.ppm)`);
-  }
-}
-
-// The keys that stop the turning (angle 0) and put the toroid back at its
-// start pose, and what the window gives for them.
-const freeze = { keys: ['a', '0', 'Enter', 'r'], codes: [97, 48, 13, 114], what: 'start pose' };
+const b = browserForTests('viewers');
+const openViewer = (name, prefix) => open(b.context, b.base, name, prefix);
 
 // Per viewer, steps of key presses, each with the codes the window gives for
 // the same keys: after each step the canvas must equal the native frame of
@@ -207,7 +59,7 @@ describe('the canvas equals the native frame', () => {
         const native = await nativeRun(name, replay(web));
         assertSamePicture(web.rgb, native.rgb, `${name}-${i}-${step.what}`);
         if (i === 0 || i === steps.length - 1)
-          await page.screenshot({ path: join(artifacts, `${name}-${i}.png`) });
+          await page.screenshot({ path: join(b.artifacts, `${name}-${i}.png`) });
       }
       // Every key pressed was the program's: none reached the browser (a
       // modifier by itself is nothing to the program).
@@ -234,14 +86,20 @@ test('page flips keep to the emulated display: 70 Hz on VGA, 60 Hz on EGA', asyn
   }
 });
 
-test('the screen is 4:3, crisp and fills the window', async () => {
+test('the screen is 4:3, drawn at the screen\'s own pixels, and fills the window', async () => {
   const page = await openViewer('wirering');
   await settled(page);
   for (const size of [{ width: 1100, height: 820 }, { width: 700, height: 900 }, { width: 1600, height: 700 }]) {
     await page.setViewportSize(size);
-    const box = await page.locator('#canvas').boundingBox();
-    const look = await page.$eval('#canvas', (c) => getComputedStyle(c).imageRendering);
-    assert.equal(look, 'pixelated');
+    // The page lays the screen out when it sees its new size, before the next frame is drawn.
+    await framesLater(page);
+    const box = await page.locator('#view').boundingBox();
+    // The page draws the picture itself at the size shown, nothing stretched after.
+    await page.waitForFunction(() => {
+      const v = document.getElementById('view');
+      const r = v.getBoundingClientRect();
+      return Math.abs(v.width - r.width * devicePixelRatio) <= 1 && Math.abs(v.height - r.height * devicePixelRatio) <= 1;
+    });
     assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `4:3 at ${JSON.stringify(size)}: ${box.width} x ${box.height}`);
     // Limited by the narrower side of the window, not by a fixed size.
     const room = Math.min(size.width, ((size.height - 96) * 4) / 3);
@@ -293,7 +151,7 @@ describe('a missing driver file shows both error texts on the page', () => {
       await page.waitForFunction(() => window.ringPage.stats()?.waiting);
       assert.equal(await page.textContent('#console'), native.text);
       assert.equal(await page.locator('#console').isVisible(), true);
-      assert.equal(await page.locator('#canvas').isVisible(), false);
+      assert.equal(await page.locator('#view').isVisible(), false);
       await press(page, [' ']);
       await page.waitForFunction(() => document.body.dataset.state === 'ended');
       assert.equal(await page.getAttribute('body', 'data-status'), String(status));
@@ -311,7 +169,7 @@ test('q ends a viewer, the page says so, and it starts again', async () => {
   assert.equal(await page.getAttribute('body', 'data-status'), '0');
   assert.equal(await page.textContent('#ended-text'), 'solidring has ended.');
   assert.equal(await page.locator('#restart').isVisible(), true);
-  await page.screenshot({ path: join(artifacts, 'solidring-ended.png') });
+  await page.screenshot({ path: join(b.artifacts, 'solidring-ended.png') });
   // Keys after the end are the browser's again.
   await press(page, ['x']);
   assert.deepEqual((await page.evaluate(() => window.seenKeys())).at(-1), ['x', false]);
@@ -333,7 +191,7 @@ test('the key list is one click away, and another viewer replaces the running on
   await page.click('#keys-button');
   assert.equal(await page.locator('#keys').isVisible(), true);
   assert.match(await page.textContent('#keys'), /Zoom out, in/);
-  await page.screenshot({ path: join(artifacts, 'wirering-keys.png') });
+  await page.screenshot({ path: join(b.artifacts, 'wirering-keys.png') });
   await page.click('#picker a[data-viewer="solidring"]');
   await page.waitForFunction(() => window.ringPage.viewer() === 'solidring' && window.ringPage.stats()?.waiting);
   assert.match(await page.textContent('#keys'), /Axis on, off/);

@@ -1,0 +1,147 @@
+// The viewers recorded on the headless host with a key script (a help page
+// held, a prompt held, new colours): the GIF plays the frames the host
+// showed, at the emulated display's times, the same bytes every run.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "gif_check.h"
+#include "headless.h"
+#include "solidring/viewer.h"
+#include "wirering/viewer.h"
+
+namespace {
+
+struct Seen {
+    std::array<uint8_t, pc::kPageWidth * pc::kPageHeight> px;
+    std::array<uint32_t, 16> rgb;
+    double t;
+};
+
+struct Recording {
+    std::vector<Seen> seen;
+    pc::RecordSummary summary;
+    double end = 0;
+    giftest::Gif gif;
+};
+
+struct Script {
+    const char* name;
+    std::function<void(pc::HeadlessHost&)> keys;
+    std::function<int()> viewer;
+    long held_cs;  // the longest frame the script holds the program for
+};
+
+Recording record(const Script& s, const std::string& path) {
+    Recording r;
+    pc::HeadlessHost host;
+    host.keep_frames(0);
+    struct Ctx {
+        pc::HeadlessHost* host;
+        Recording* run;
+    } ctx{&host, &r};
+    host.on_frame(
+        [](const pc::Frame& f, void* c) {
+            auto* x = static_cast<Ctx*>(c);
+            x->run->seen.push_back({f.px, f.rgb, x->host->seconds()});
+        },
+        &ctx);
+    s.keys(host);
+    unlink(path.c_str());
+    EXPECT_TRUE(host.record(path)) << path;
+    std::function<int()> body = s.viewer;
+    pc::run_program(&host, body);
+    r.summary = host.record_summary();
+    r.end = host.seconds();
+    r.gif = giftest::decode(path);
+    return r;
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(HeadlessRecording, AScriptedRunPlaysAsTheHostShowedIt) {
+    setenv("BGIPATH", RING_BIN_DIR, 1);
+    const Script scripts[] = {
+        // The help page for a second, its ramp of colours after it, the angle
+        // prompt for 0.7 s. (The wire viewers set their stereo colours after
+        // the first page.)
+        {"solidring",
+         [](pc::HeadlessHost& h) { h.wait(70).keys(" ").wait(30).keys("a").wait(50).line("7").wait(30); },
+         [] { return solid::viewer_main(); }, 100},
+        // The help page, the stereo view, the step prompt.
+        {"wirering",
+         [](pc::HeadlessHost& h) {
+             h.wait(10).keys("h").wait(70).keys("x").wait(10).keys("+").wait(20).keys(" ").wait(35).line("3").wait(20);
+         },
+         [] { return wire::viewer_main({9, 6}); }, 100},
+        {"wirering-b", [](pc::HeadlessHost& h) { h.wait(10).keys("+").wait(30).keys("a").wait(60).line("9").wait(10); },
+         [] { return wire::viewer_main({3, 12}); }, 100},
+    };
+    for (const Script& s : scripts) {
+        SCOPED_TRACE(s.name);
+        const std::string path = ::testing::TempDir() + "headless-" + s.name + "-" + std::to_string(getpid()) + ".gif";
+        const Recording r = record(s, path);
+        ASSERT_TRUE(r.summary.ok()) << r.summary.stopped_by;
+        ASSERT_GT(r.seen.size(), 50u);
+        std::vector<double> times;
+        for (const Seen& f : r.seen) times.push_back(f.t);
+        giftest::check_plays(
+            r.gif, r.summary, times,
+            [&](size_t i) {
+                pc::Page page;
+                std::memcpy(page.px, r.seen[i].px.data(), sizeof page.px);
+                return giftest::picture(page, r.seen[i].rgb.data());
+            },
+            [&](size_t i, size_t j) { return r.seen[i].px == r.seen[j].px && r.seen[i].rgb == r.seen[j].rgb; },
+            r.end, true);
+        // The host's clock: 70 or 60 refreshes a second, and the held keys.
+        EXPECT_NEAR(r.gif.total(), 100 * (r.end - r.seen[0].t), 2.0);
+        // The held page is one frame that long, not a pile of short ones.
+        long longest = 0;
+        for (const auto& f : r.gif.frames) longest = std::max<long>(longest, f.delay);
+        EXPECT_GE(longest, s.held_cs);
+        // The colours changed during the run, and the file followed them.
+        std::set<std::array<uint32_t, 16>> palettes;
+        for (const Seen& f : r.seen) palettes.insert(f.rgb);
+        bool whole_page_in_new_colours = false;
+        for (const auto& f : r.gif.frames)
+            whole_page_in_new_colours |= f.local_colours && f.width == pc::kPageWidth && f.height == pc::kPageHeight;
+        EXPECT_GT(palettes.size(), 1u);
+        EXPECT_TRUE(whole_page_in_new_colours);
+
+        // Deterministic: the same script gives the same file.
+        const std::string again = path + ".again.gif";
+        const Recording r2 = record(s, again);
+        EXPECT_EQ(r2.summary.frames, r.summary.frames);
+        EXPECT_TRUE(bytes_of(path) == bytes_of(again));
+        unlink(path.c_str());
+        unlink(again.c_str());
+    }
+}
+
+TEST(HeadlessRecording, NeverWritesOverAFile) {
+    const std::string path = ::testing::TempDir() + "headless-taken-" + std::to_string(getpid()) + ".gif";
+    {
+        std::ofstream f(path);
+        f << "someone's file";
+    }
+    pc::HeadlessHost host;
+    EXPECT_FALSE(host.record(path));
+    EXPECT_EQ(bytes_of(path), "someone's file");
+    unlink(path.c_str());
+}
+
+}  // namespace

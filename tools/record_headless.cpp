@@ -1,0 +1,89 @@
+// ring-record: runs a viewer without a display, typing a key script, and
+// records SECONDS of its emulated display into a new GIF file.
+//
+//   ring-record VIEWER SECONDS OUT.gif [STEP...]
+//
+// VIEWER is wirering, wirering-b or solidring. Each STEP is one of
+//   keys:TEXT   types TEXT, one key a character
+//   line:TEXT   types TEXT and Enter
+//   ext:N       a key without a character: 0, then scan code N
+//   wait:N      lets N refreshes pass (also while the viewer waits for a key)
+// The run always lasts SECONDS on the display's clock (70 or 60 refreshes a
+// second), and the same script always gives the same file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "headless.h"
+#include "solidring/viewer.h"
+#include "wirering/viewer.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: ring-record wirering|wirering-b|solidring SECONDS OUT.gif "
+                 "[keys:TEXT|line:TEXT|ext:N|wait:N]...\n");
+    return 2;
+}
+
+bool add_step(pc::HeadlessHost* host, const std::string& step) {
+    const size_t colon = step.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = step.substr(0, colon), arg = step.substr(colon + 1);
+    if (kind == "keys") {
+        host->keys(arg);
+    } else if (kind == "line") {
+        host->line(arg);
+    } else if (kind == "ext" || kind == "wait") {
+        char* end = nullptr;
+        const long n = std::strtol(arg.c_str(), &end, 10);
+        if (arg.empty() || *end != '\0' || n < 0 || n > (kind == "ext" ? 255 : 1000000)) return false;
+        if (kind == "ext")
+            host->ext(static_cast<uint8_t>(n));
+        else
+            host->wait(static_cast<int>(n));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return usage();
+    const std::string viewer = argv[1];
+    char* end = nullptr;
+    const double seconds = std::strtod(argv[2], &end);
+    if (*end != '\0' || !(seconds > 0 && seconds <= 3600)) return usage();
+    if (viewer != "wirering" && viewer != "wirering-b" && viewer != "solidring") return usage();
+
+    pc::HeadlessHost host;
+    host.keep_frames(0);
+    for (int i = 4; i < argc; ++i) {
+        if (!add_step(&host, argv[i])) {
+            std::fprintf(stderr, "ring-record: not a step: %s\n", argv[i]);
+            return usage();
+        }
+    }
+    // Then nothing more is typed until the time is up.
+    host.wait(1000000000);
+    host.limit_seconds(seconds);
+    if (!host.record(argv[3])) {
+        std::fprintf(stderr, "ring-record: cannot create %s: %s\n", argv[3], std::strerror(errno));
+        return 1;
+    }
+    // The driver file of this build, unless the user names another folder.
+    setenv("BGIPATH", RING_BIN_DIR, 0);
+    pc::run_program(&host, [&] {
+        if (viewer == "solidring") return solid::viewer_main();
+        return wire::viewer_main({viewer == "wirering" ? 9 : 3, viewer == "wirering" ? 6u : 12u});
+    });
+    const pc::RecordSummary& s = host.record_summary();
+    std::fprintf(stderr, "%s\n", pc::describe(s).c_str());
+    if (!s.ok() || !s.stopped_by.empty()) return 1;
+    std::printf("frames %ld centiseconds %ld bytes %zu\n", s.frames, s.centiseconds, s.bytes);
+    return 0;
+}
