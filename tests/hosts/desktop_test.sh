@@ -144,4 +144,19 @@ wl_check "the picture is what the window shows" wl_same_pixels "$picture" "$WL_T
 wl_key q  # ends the hold
 wl_key q
 wl_wait_exit || wl_fail "wirering did not end after q"
-echo "PASS title, icon, screenshots, Pause, placement, full screen"
+# --- --record from the command line reaches the window, and the title
+# tells both things at once ---
+wl_start "$WL_TMP/b" BGIPATH="$BIN" -- "$BIN/solidring" --record "$WL_TMP/b/start.gif" --record-limit 64M
+wl_wait_window
+wait_title "$WL_WIN" "solidring - recording" || wl_fail "no recording from --record: $(xdotool getwindowname "$WL_WIN")"
+wl_key Pause
+wait_title "$WL_WIN" "solidring - recording - paused (press a key)" || wl_fail "title while recording and held"
+wl_key x  # ends the hold, and nothing else: the help page stays
+wait_title "$WL_WIN" "solidring - recording" || wl_fail "the title still says paused"
+sleep 0.3
+wl_page_shot "$WL_TMP/help.png"
+wl_check "the help page is still up after the hold" test "$(count_colour "$WL_TMP/help.png" 640x350+0+0 $C_BLUE)" -gt 0
+wl_key q q
+wl_wait_exit || wl_fail "solidring did not end after q"
+wl_check "a GIF from --record" test "$(identify -format '%m' "$WL_TMP/b/start.gif[0]")" = GIF
+echo "PASS title, icon, screenshots, Pause, placement, full screen, recording from the command line"
