@@ -2,7 +2,7 @@
 // monitor, paced by a clock at the emulated refresh, keys through SdlKeys.
 #include "window.h"
 
-#include "pixels.h"
+#include "scaler.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -34,20 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The picture's place in a window of w x h output pixels: the largest 4:3
-// rectangle, centred, the rest black bars.
-SDL_Rect picture_rect(int w, int h) {
-    SDL_Rect r;
-    if (w * 3 > h * 4) {
-        r.h = h;
-        r.w = h * 4 / 3;
-    } else {
-        r.w = w;
-        r.h = w * 3 / 4;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+// Formats our 0xAARRGGBB words can be written into as they are.
+bool direct_format(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
 // 350 lines shown 4:3: the size asked for, else 960 x 720 when the desktop
@@ -71,10 +60,19 @@ struct WindowHost::Impl {
     std::string name;
     WindowOptions options;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     bool video = false;
     bool quit = false;
+
+    // Our scaler into the window's surface, or into a texture of the
+    // picture's size that SDL's renderer copies 1:1.
+    bool use_surface = false;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_w = 0, texture_h = 0;
+    SDL_Surface* surface = nullptr;  // the one the plan was made for; SDL owns it
+    std::vector<uint32_t> convert;   // for a surface of another pixel format
+    ScalePlan plan;
+    bool full_update = true;  // the whole output, bars included, after a size change or an expose
 
     SdlKeys keys;
 
@@ -95,16 +93,18 @@ struct WindowHost::Impl {
     std::unique_ptr<GifRecorder> recorder;
     bool recorded_from_options = false;
 
-    void upload();
-    void draw();
+    bool open_renderer();
     void present();
+    void present_surface();
+    void present_renderer();
+    void picture_into(uint32_t* dst, size_t pitch);
     std::string screenshot();
     void handle(const SDL_Event& e, KeyQueue* queue);
     void set_full_screen(bool on);
     void set_icon();
-    std::string title() const;
     void start_recording(const std::string& path);
     void stop_recording();
+    std::string title() const;
     void show_title();
 };
 
@@ -149,6 +149,7 @@ void WindowHost::Impl::set_full_screen(bool on) {
         SDL_SetWindowPosition(window, windowed.x, windowed.y);
     }
     full = on;
+    full_update = true;
     present();
 }
 
@@ -190,51 +191,101 @@ void WindowHost::Impl::show_title() {
     SDL_SetWindowTitle(window, title().c_str());
 }
 
-// The shown page into the texture.
-void WindowHost::Impl::upload() {
-    if (texture == nullptr || shown == nullptr) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    page_to_pixels(*shown, rgb, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
-    SDL_UnlockTexture(texture);
+bool WindowHost::Impl::open_renderer() {
+    // No vsync: displays without a real one (Xvfb reports 0 Hz) pace presents
+    // at some rate of their own, which would fight the emulated 70 / 60 Hz;
+    // wait_refresh keeps that clock itself.
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer != nullptr;
 }
 
-// The picture into the renderer's back buffer, black around it.
-void WindowHost::Impl::draw() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (shown != nullptr && w > 0 && h > 0) {
-        const SDL_Rect dst = picture_rect(w, h);
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+// The picture (black before the first page) at dst, the plan's picture size.
+void WindowHost::Impl::picture_into(uint32_t* dst, size_t pitch) {
+    if (shown != nullptr) {
+        scale_picture(plan, *shown, rgb, dst, pitch);
+        return;
     }
-}
-
-void WindowHost::Impl::present() {
-    if (renderer == nullptr) return;
-    draw();
-    SDL_RenderPresent(renderer);
+    auto* row = reinterpret_cast<uint8_t*>(dst);
+    for (int y = 0; y < plan.picture.h; ++y, row += pitch)
+        std::fill_n(reinterpret_cast<uint32_t*>(row), plan.picture.w, 0xFF000000u);
 }
 
 // A screenshot of the kind the options ask for; the file's name, or empty.
+// The window's kind is the picture the scaler makes for the window's
+// present size, whichever presenter shows it.
 std::string WindowHost::Impl::screenshot() {
     if (shown == nullptr) return {};
     if (options.shot == ShotKind::Page) return save_screenshot(name.c_str(), *shown, rgb);
-    // The 4:3 picture as the window shows it: read back from the frame
-    // about to be presented (after a present its contents are undefined).
+    const Rect r = plan.picture;
+    if (r.w <= 0 || r.h <= 0) return {};
+    std::vector<uint32_t> px(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    scale_picture(plan, *shown, rgb, px.data(), static_cast<size_t>(r.w) * 4);
+    return save_picture(name.c_str(), r.w, r.h, px.data());
+}
+
+void WindowHost::Impl::present() {
+    if (use_surface)
+        present_surface();
+    else
+        present_renderer();
+}
+
+// The surface is fetched every frame: after a size change SDL frees it, and
+// the picture must follow the size the surface really has.
+void WindowHost::Impl::present_surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s == nullptr) return;
+    if (s != surface || s->w != plan.out_w || s->h != plan.out_h) {
+        plan = make_scale_plan(options.filter, s->w, s->h);
+        surface = s;
+        full_update = true;
+    }
+    const bool direct = direct_format(s->format->format);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    uint32_t* out = static_cast<uint32_t*>(s->pixels);
+    size_t pitch = static_cast<size_t>(s->pitch);
+    if (!direct) {  // rare (a 16-bit display): scale beside it, then convert
+        convert.resize(static_cast<size_t>(s->w) * s->h);
+        out = convert.data();
+        pitch = static_cast<size_t>(s->w) * 4;
+    }
+    if (full_update || !direct) clear_bars(plan, out, pitch);
+    const Rect r = plan.picture;
+    picture_into(reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + r.y * pitch) + r.x, pitch);
+    if (!direct)
+        SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch), s->format->format,
+                          s->pixels, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const int sent = full_update ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    full_update = sent != 0;  // a surface gone stale in between: all of it again next time
+}
+
+void WindowHost::Impl::present_renderer() {
+    if (renderer == nullptr) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w <= 0 || h <= 0) return {};
-    const SDL_Rect r = picture_rect(w, h);
-    std::vector<uint32_t> px(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
-    draw();
-    const bool read = SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) == 0;
+    if (w != plan.out_w || h != plan.out_h) plan = make_scale_plan(options.filter, w, h);
+    const Rect r = plan.picture;
+    if (texture == nullptr || texture_w != r.w || texture_h != r.h) {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        texture = r.w > 0 ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h)
+                          : nullptr;
+        texture_w = r.w;
+        texture_h = r.h;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        picture_into(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
+        SDL_UnlockTexture(texture);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
     SDL_RenderPresent(renderer);
-    if (!read) return {};
-    for (uint32_t& p : px) p |= 0xFF000000u;  // the screen has no transparency
-    return save_picture(name.c_str(), r.w, r.h, px.data());
 }
 
 void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
@@ -272,10 +323,10 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
     }
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        full_update = true;
         present();
     } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-        upload();  // the texture's contents may be gone
-        present();
+        present();  // the texture is written again every present
     }
 }
 
@@ -317,24 +368,30 @@ int WindowHost::open_display(int refresh_hz) {
     // a window that shows 640 x 350 pixels; two do it in time at a quarter
     // less CPU (measured under Xvfb). A user's own setting is kept.
     setenv("LP_NUM_THREADS", "2", 0);
+    // The window's surface drawn by the CPU, not through a GPU-backed
+    // renderer (27.8 ms a frame instead of 2.6 under Xvfb). SDL reads this
+    // once, at the first surface; the user's own setting wins over ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
 
     int w = 0, h = 0;
     window_size(m.options, &w, &h);
-    // Placement is the window manager's.
+    // Placement is the window manager's; shown once it has its place.
     m.window = SDL_CreateWindow(m.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    // No vsync: displays without a real one (Xvfb reports 0 Hz) pace presents
-    // at some rate of their own, which would fight the emulated 70 / 60 Hz;
-    // wait_refresh keeps that clock itself.
-    if (m.window != nullptr) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
-    if (m.window != nullptr && m.renderer == nullptr)
-        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-    if (m.renderer != nullptr)
-        m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      kPageWidth, kPageHeight);
-    if (m.texture == nullptr) {
+    // Our scaler into the window's surface costs a tenth of SDL's OpenGL
+    // renderer without a GPU (under Xvfb); X11 gives the surface cheaply.
+    // Elsewhere (Wayland has no native surface) the renderer, and it is the
+    // fallback when the surface fails.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m.use_surface = m.options.presenter == Presenter::Surface ||
+                    (m.options.presenter == Presenter::Auto && driver != nullptr && std::strcmp(driver, "x11") == 0);
+    m.plan = ScalePlan{};
+    m.surface = nullptr;
+    m.full_update = true;
+    if (m.window != nullptr && m.use_surface && SDL_GetWindowSurface(m.window) == nullptr) m.use_surface = false;
+    if (m.window == nullptr || (!m.use_surface && !m.open_renderer())) {
         close_display();
         return grNoDisplay;
     }
@@ -378,7 +435,9 @@ void WindowHost::close_display() {
     if (m.renderer != nullptr) SDL_DestroyRenderer(m.renderer);
     if (m.window != nullptr) SDL_DestroyWindow(m.window);
     m.texture = nullptr;
+    m.texture_w = m.texture_h = 0;
     m.renderer = nullptr;
+    m.surface = nullptr;
     m.window = nullptr;
     m.shown = nullptr;
     if (m.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -387,10 +446,9 @@ void WindowHost::close_display() {
 
 void WindowHost::show(const Page& page, const uint32_t rgb[16]) {
     Impl& m = *impl_;
-    if (m.texture == nullptr) return;
+    if (m.window == nullptr) return;
     for (int i = 0; i < 16; ++i) m.rgb[i] = rgb[i] & 0xFFFFFF;
     m.shown = &page;
-    m.upload();
     m.present();
     if (m.recorder != nullptr) {
         m.recorder->frame(page, m.rgb, now_seconds());

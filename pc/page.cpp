@@ -28,6 +28,19 @@ void plot(Page* page, long long x, long long y, uint8_t color) {
     if (x >= 0 && x < W && y >= 0 && y < H) page->px[y][x] = color;
 }
 
+// Sixteen bytes as one value: a vector register where there is one.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// For a run of n = 0..32 bytes, 0xFF in the bytes it covers.
+struct SpanMasks {
+    alignas(16) uint8_t m[33][32];
+    constexpr SpanMasks() : m() {
+        for (int n = 0; n <= 32; ++n)
+            for (int i = 0; i < n; ++i) m[n][i] = 0xFF;
+    }
+};
+constexpr SpanMasks kSpanMasks;
+
 // A run of pixels on row y (on the page) from x0 to x1 (x0 <= x1), cut to
 // the page's width.
 inline void span(Page* page, long long y, long long x0, long long x1, uint8_t color) {
@@ -36,13 +49,29 @@ inline void span(Page* page, long long y, long long x0, long long x1, uint8_t co
     if (x0 > x1) return;
     uint8_t* d = &page->px[y][x0];
     const size_t n = static_cast<size_t>(x1 - x0 + 1);
+    const uint64_t fill = 0x0101010101010101ull * color;
+    if (n <= 32 && x0 + 32 <= W) {
+        // Most spans: 32 bytes of the row read, the span's laid in by a
+        // mask, written back; no branch on the length to mispredict.
+        Bytes16 lo, hi;
+        std::memcpy(&lo, d, 16);
+        std::memcpy(&hi, d + 16, 16);
+        Bytes16 ink, mlo, mhi;
+        std::memset(&ink, color, 16);
+        std::memcpy(&mlo, kSpanMasks.m[n], 16);
+        std::memcpy(&mhi, kSpanMasks.m[n] + 16, 16);
+        lo = (lo & ~mlo) | (ink & mlo);
+        hi = (hi & ~mhi) | (ink & mhi);
+        std::memcpy(d, &lo, 16);
+        std::memcpy(d + 16, &hi, 16);
+        return;
+    }
     if (n < 8) {
         for (size_t i = 0; i < n; ++i) d[i] = color;
         return;
     }
     // Eight bytes a store, the last store overlapping: spans are short, and
     // an inlined string instruction costs more to start than they take.
-    const uint64_t fill = 0x0101010101010101ull * color;
     for (size_t i = 0; i + 8 <= n; i += 8) std::memcpy(d + i, &fill, 8);
     std::memcpy(d + n - 8, &fill, 8);
 }
@@ -78,12 +107,71 @@ void walk(Page* page, long long at, long long n, long long q, long long r, long 
     }
 }
 
+// ceil(2^32 / d) for d = 1 .. 639, the runs along the major axis of lines
+// that lie on the page.
+struct Reciprocals {
+    uint64_t r[W];
+    constexpr Reciprocals() : r() {
+        for (uint64_t d = 1; d < W; ++d) r[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+// floor(a / b) for 0 < b < W, without a division where |a| < 2^20: then
+// |a| * ceil(2^32 / b) exceeds |a| * 2^32 / b by less than 2^20, which
+// carries into the whole part only past a multiple of b.
+long long floor_div_by_table(long long a, long long b) {
+    if (!(a > -(1LL << 20) && a < (1LL << 20))) return floor_div(a, b);
+    const long long m = a < 0 ? -a : a;
+    const long long q = static_cast<long long>((static_cast<uint64_t>(m) * kReciprocals.r[b]) >> 32);
+    return a >= 0 ? q : -q - (q * b != m ? 1 : 0);
+}
+
+// walk for a line with both ends on the page, without a division: its
+// ratio starts at exactly 1/2, and the slope dv * ceil(2^32 / du) exceeds
+// the true one by less than dv / 2^32 a step, by less than 639 * 639 / 2^32
+// < 2^-13 in all, while a ratio lies at least 1 / (2 du) > 2^-11 below the
+// next whole number: every floor is still the true one.
+void walk_on_page(Page* page, long long at, long long n, long long dv, long long du,
+                  long long ustep, long long vstep, uint8_t color) {
+    uint64_t acc = uint64_t{1} << 31;
+    const uint64_t slope = static_cast<uint64_t>(dv) * kReciprocals.r[du];
+    uint8_t* const base = &page->px[0][0];
+    for (long long i = 0; i < n; ++i) {
+        base[at + static_cast<long long>(acc >> 32) * vstep] = color;
+        acc += slope;
+        at += ustep;
+    }
+}
+
 // Bresenham between integer ends: along the major axis u the minor
 // coordinate v is the exact ratio rounded half up, walked from the end with
 // the smaller u (so a line and its reverse are the same pixels). The walk
 // starts at the first u whose pixel lies on the page and stops after the
 // last, both found from the same ratio.
 void int_line(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
+    if (static_cast<unsigned long long>(x1) < W && static_cast<unsigned long long>(x2) < W &&
+        static_cast<unsigned long long>(y1) < H && static_cast<unsigned long long>(y2) < H) {
+        // Both ends on the page, as most are: the same walk, set up with
+        // selects in place of branches that a line's direction would make
+        // as likely one way as the other.
+        const long long adx = std::llabs(x2 - x1), ady = std::llabs(y2 - y1);
+        const long long xm = -static_cast<long long>(adx >= ady);  // all ones when x is the major axis
+        const long long u1 = (x1 & xm) | (y1 & ~xm), v1 = (y1 & xm) | (x1 & ~xm);
+        const long long u2 = (x2 & xm) | (y2 & ~xm), v2 = (y2 & xm) | (x2 & ~xm);
+        const long long sw = -static_cast<long long>(u1 > u2);  // walk from the smaller u
+        const long long ua = (u2 & sw) | (u1 & ~sw), va = (v2 & sw) | (v1 & ~sw);
+        const long long vb = (v1 & sw) | (v2 & ~sw);
+        const long long du = (adx & xm) | (ady & ~xm), dv = (ady & xm) | (adx & ~xm);
+        const long long ustep = (1 & xm) | (W & ~xm), vunit = (W & xm) | (1 & ~xm);
+        const long long vstep = vb >= va ? vunit : -vunit;
+        if (du == 0) {
+            page->px[y1][x1] = color;
+            return;
+        }
+        walk_on_page(page, va * vunit + ua * ustep, du + 1, dv, du, ustep, vstep, color);
+        return;
+    }
     const long long adx = x2 > x1 ? x2 - x1 : x1 - x2;
     const long long ady = y2 > y1 ? y2 - y1 : y1 - y2;
     const bool xmajor = adx >= ady;
@@ -104,10 +192,7 @@ void int_line(Page* page, long long x1, long long y1, long long x2, long long y2
     const long long k_hi = sv > 0 ? vlen - 1 - v1 : v1;
     if (k_lo > k_hi) return;
     const long long den = 2 * du;
-    const bool on_page = u1 >= 0 && u2 < ulen && v1 >= 0 && v1 < vlen && v2 >= 0 && v2 < vlen;
-    if (on_page) {
-        // Both ends on the page: the whole line is, and no cut is needed.
-    } else if (dv == 0) {
+    if (dv == 0) {
         if (k_lo > 0 || k_hi < 0) return;  // q is always 0
     } else {
         // q(u) = floor((2 (u - u1) dv + du) / (2 du)) >= k  <=>  u >= u1 + ceil((2 du k - du) / (2 dv))
@@ -225,40 +310,103 @@ struct EdgeWalk {
     long long first, end;  // the rows it crosses: first <= y < end
     Crossing at;
     long long step_whole, step_frac;
+    long long left() const { return at.whole + (at.frac != 0 ? 1 : 0); }  // ceil
+    long long right() const { return at.whole; }                          // floor
     void advance() {
-        at.whole += step_whole;
+        // Without a branch: the carry is as likely as not, row by row.
         at.frac += step_frac;
-        if (at.frac >= at.den) {
-            at.frac -= at.den;
-            ++at.whole;
-        }
+        const long long carry = at.frac >= at.den ? 1 : 0;
+        at.frac -= carry * at.den;
+        at.whole += step_whole + carry;
     }
 };
 
-// A triangle or quadrilateral that turns one way only is convex: every row
-// crosses it twice or not at all.
-bool convex(int n, const long long* xs, const long long* ys) {
-    if (n < 3 || n > 4) return n == 3;
-    bool pos = false, neg = false;
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n, k = (i + 2) % n;
-        const long long z = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
-        pos = pos || z > 0;
-        neg = neg || z < 0;
+// The crossing of an exact walk in fixed point with 32 fraction bits, for
+// polygons whose vertices lie within +-2^12, so den <= 2^13. x starts at
+// the crossing rounded up, and each step is rounded up: to a unit of 2^-32
+// where den >= W, by less than den units where the step's fraction comes
+// from the table of reciprocals (den < W). Over a page of rows x so runs
+// above the crossing by less than 350 * 639 < 2^18 units, while a crossing
+// n / den that is not a whole number lies at least 2^32 / den >= 2^19
+// units from the whole numbers on either side: so the whole part of x is
+// floor, and that of x + kToCeil is ceil, of the crossing.
+struct FixedWalk {
+    static constexpr int kFraction = 32;
+    static constexpr long long kLimit = 1 << 12;
+    static constexpr long long kToCeil = (1LL << kFraction) - (1LL << 18);
+    long long first, end;
+    long long x, step;  // in units of 2^-32
+    static FixedWalk from(const EdgeWalk& e) {
+        const long long den = e.at.den;
+        // whole + frac / den in fixed point, rounded up; frac < den <= 2^13.
+        auto scaled = [den](long long whole, long long frac) {
+            const long long t = frac == 0 ? 0 : (frac << kFraction) / den;
+            return whole * (1LL << kFraction) + t + (t * den == frac << kFraction ? 0 : 1);
+        };
+        const long long step = den < W ? e.step_whole * (1LL << kFraction) +
+                                             e.step_frac * static_cast<long long>(kReciprocals.r[den])
+                                       : scaled(e.step_whole, e.step_frac);
+        return {e.first, e.end, scaled(e.at.whole, e.at.frac), step};
     }
-    return !(pos && neg);
+    long long left() const { return (x + kToCeil) >> kFraction; }  // ceil
+    long long right() const { return x >> kFraction; }             // floor
+    void advance() { x += step; }
+};
+
+// The two walks of a polygon that is monotone in y (each row crosses its
+// outline twice): one run of edges going down, one going up, each run's
+// rows following on without a gap. Walked side by side, one span a row:
+// the pixels whose centres lie between the crossings.
+template <class Walk>
+void fill_two_sides(Page* page, const Walk* down, int nd, const Walk* up, int nu, uint8_t color) {
+    // Copies in locals: the stores of the spans could otherwise alias the
+    // walks' state and keep it out of registers.
+    Walk a = down[0], b = up[0];
+    int ia = 0, ib = 0;
+    long long y = a.first;
+    for (;;) {
+        const long long stop = std::min(a.end, b.end);
+        for (; y < stop; ++y) {
+            const long long x0 = std::min(a.left(), b.left()), x1 = std::max(a.right(), b.right());
+            if (x0 <= x1) span(page, y, x0, x1, color);
+            a.advance();
+            b.advance();
+        }
+        if (y == a.end) {
+            if (++ia == nd) return;
+            a = down[ia];
+        }
+        if (y == b.end) {
+            if (++ib == nu) return;
+            b = up[ib];
+        }
+    }
+}
+
+// Edges sorted by their first row; a handful at most.
+void sort_by_first(EdgeWalk* e, int n) {
+    for (int i = 1; i < n; ++i)
+        for (int k = i; k > 0 && e[k].first < e[k - 1].first; --k) std::swap(e[k], e[k - 1]);
 }
 
 // Even-odd scanline fill of a polygon with integer vertices in exact range.
 void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
     constexpr int kMaxEdges = 16;
     EdgeWalk edges[kMaxEdges];
+    bool goes_down[kMaxEdges];
     int ne = 0;
     long long ymin = H, ymax = -1;
+    // Turns of the outline between going down and going up, round the whole
+    // outline: two when the polygon is monotone in y.
+    int turns = 0, first_dir = 0, last_dir = 0;
     for (int i = 0; i < n && ne < kMaxEdges; ++i) {
         const int j = (i + 1) % n;
         long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
         if (ya == yb) continue;
+        const int dir = yb > ya ? 1 : -1;
+        turns += last_dir != 0 && dir != last_dir;
+        if (first_dir == 0) first_dir = dir;
+        last_dir = dir;
         if (ya > yb) {
             std::swap(xa, xb);
             std::swap(ya, yb);
@@ -266,6 +414,7 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         // An edge owns its upper end: rows ya .. yb - 1, cut to the page.
         const long long first = std::max(ya, 0LL), end = std::min(yb, static_cast<long long>(H));
         if (first >= end) continue;
+        goes_down[ne] = dir > 0;
         EdgeWalk& e = edges[ne++];
         const long long den = yb - ya, dx = xb - xa;
         const long long num = (first - ya) * dx;
@@ -273,36 +422,32 @@ void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8
         e.first = first;
         e.end = end;
         e.at = {xa + q, num - q * den, den};
-        e.step_whole = floor_div(dx, den);
+        e.step_whole = den < W ? floor_div_by_table(dx, den) : floor_div(dx, den);
         e.step_frac = dx - e.step_whole * den;
         ymin = std::min(ymin, first);
         ymax = std::max(ymax, end - 1);
     }
     if (ymin > ymax) return;
-    if (convex(n, xs, ys)) {
-        // Each edge walks its own rows into the row's leftmost and rightmost
-        // crossing; then one span a row.
-        long long lo[H], hi[H];
-        for (long long y = ymin; y <= ymax; ++y) {
-            lo[y] = std::numeric_limits<long long>::max();
-            hi[y] = std::numeric_limits<long long>::min();
+    turns += first_dir != last_dir;
+    if (turns <= 2) {
+        // Every row from ymin to ymax meets one edge of each run: the rows of
+        // the page that the polygon spans, cut alike on both sides.
+        EdgeWalk down[kMaxEdges], up[kMaxEdges];
+        int nd = 0, nu = 0;
+        for (int i = 0; i < ne; ++i) (goes_down[i] ? down[nd++] : up[nu++]) = edges[i];
+        sort_by_first(down, nd);
+        sort_by_first(up, nu);
+        bool small = true;
+        for (int i = 0; i < n; ++i)
+            small = small && std::llabs(xs[i]) <= FixedWalk::kLimit && std::llabs(ys[i]) <= FixedWalk::kLimit;
+        if (!small) {
+            fill_two_sides(page, down, nd, up, nu, color);
+            return;
         }
-        for (int i = 0; i < ne; ++i) {
-            // A copy in locals: the stores to lo and hi could otherwise
-            // alias the walk's state and keep it out of registers.
-            EdgeWalk e = edges[i];
-            for (long long y = e.first; y < e.end; ++y) {
-                const long long key = e.at.key();
-                lo[y] = std::min(lo[y], key);
-                hi[y] = std::max(hi[y], key);
-                e.advance();
-            }
-        }
-        for (long long y = ymin; y <= ymax; ++y) {
-            if (lo[y] > hi[y]) continue;
-            const long long x0 = (lo[y] + 1) >> 1, x1 = hi[y] >> 1;
-            if (x0 <= x1) span(page, y, x0, x1, color);
-        }
+        FixedWalk fdown[kMaxEdges], fup[kMaxEdges];
+        for (int i = 0; i < nd; ++i) fdown[i] = FixedWalk::from(down[i]);
+        for (int i = 0; i < nu; ++i) fup[i] = FixedWalk::from(up[i]);
+        fill_two_sides(page, fdown, nd, fup, nu, color);
         return;
     }
     long long cross[kMaxEdges];
@@ -337,7 +482,7 @@ void page_line(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color
     coord v[4] = {x1, y1, x2, y2};
     for (coord& c : v) {
         if (!finite(c)) return;
-        c = std::trunc(c);
+        c = truncate(c);
     }
     if (all_exact(v, 4)) {
         int_line(page, static_cast<long long>(v[0]), static_cast<long long>(v[1]),
@@ -371,7 +516,7 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
     coord v[2 * kMaxVertices];
     for (int i = 0; i < 2 * n; ++i) {
         if (!finite(xy[i])) return;
-        v[i] = std::trunc(xy[i]);
+        v[i] = truncate(xy[i]);
     }
     // Room for a polygon cut by four edges: each cut adds at most one vertex.
     long long xs[kMaxVertices + 4], ys[kMaxVertices + 4];

@@ -3,6 +3,7 @@
 // touches memory outside it, whatever coordinates it is given.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace pc {
@@ -23,6 +24,14 @@ struct Font {
 // may lie far off the page or be infinite or not a number. The operations
 // truncate it toward zero themselves; a non-finite one draws nothing.
 using coord = double;
+
+// std::trunc, without the library call it takes on processors without a
+// rounding instruction: the same value for every double, -0 and NaN too.
+inline coord truncate(coord v) {
+    if (!(v > -0x1p52 && v < 0x1p52)) return v;  // whole already, or not finite
+    const coord t = static_cast<coord>(static_cast<long long>(v));
+    return t == 0 && std::signbit(v) ? -0.0 : t;
+}
 
 void page_clear(Page* page, uint8_t color);
 // Bresenham between the truncated ends, cut exactly at the page's edges.

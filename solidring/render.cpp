@@ -27,7 +27,7 @@ screen_point place(float x, float y, float z, float r, const ring::vektor* e, fl
     const double zr = static_cast<double>(z) * r;
     const float px = static_cast<float>(xr + (f - zr) * (e->x - xr) / d);  // plane space
     const float py = static_cast<float>(yr + (f - zr) * (e->y - yr) / d);
-    return {std::trunc(px + 320.0), std::trunc(200.0 - py)};
+    return {pc::truncate(px + 320.0), pc::truncate(200.0 - py)};
 }
 
 }  // namespace

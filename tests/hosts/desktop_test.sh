@@ -126,24 +126,41 @@ wl_check "--size 800x500 gave $w x $h" test "$w x $h" = "800 x 500"
 wl_key q
 wl_wait_exit || wl_fail "wirering did not end after q"
 # --- --screenshot window: the 4:3 picture as the window shows it ---
-# A window wider than 4:3 has bars; the file holds the picture alone. The
-# program is held by Pause, so that the file and the window show one frame.
-wl_start "$WL_TMP/b" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x600
-wl_wait_window
-wait_until 5 "$WL_TMP/w.png" drawn || wl_fail "no toroid with --screenshot window"
-wl_key Pause
-wait_title "$WL_WIN" "wirering - paused (press a key)" || wl_fail "not held"
-wl_key ctrl+F5
-picture=$WL_TMP/b/wirering-0001.png
-wl_wait_file "$picture" || wl_fail "Ctrl+F5 saved no picture of the window"
-wl_wait_line "$WL_ERR" 'saved wirering-0001\.png' || wl_fail "the picture's name was not said"
-wl_check "the picture is the 800 x 600 of the window" test "$(identify -format '%wx%h' "$picture")" = 800x600
-wl_shot "$WL_TMP/window.png"
-convert "$WL_TMP/window.png" -crop 800x600+100+0 +repage "png24:$WL_TMP/window-picture.png"
-wl_check "the picture is what the window shows" wl_same_pixels "$picture" "$WL_TMP/window-picture.png"
-wl_key q  # ends the hold
-wl_key q
-wl_wait_exit || wl_fail "wirering did not end after q"
+# A window wider than 4:3 has bars; the file holds the picture alone, with
+# the filter asked for, whichever presenter shows it. The program is held by
+# Pause, so that the file and the window show one frame.
+run=0
+for presenter in surface renderer; do
+    for filter in sharp integer; do
+        run=$((run + 1))
+        dir=$WL_TMP/shot$run
+        mkdir -p "$dir"
+        what="--presenter $presenter --filter $filter"
+        wl_start "$dir" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x600 \
+            --presenter "$presenter" --filter "$filter"
+        wl_wait_window
+        wait_until 5 "$WL_TMP/w.png" drawn || wl_fail "$what: no toroid"
+        wl_key Pause
+        wait_title "$WL_WIN" "wirering - paused (press a key)" || wl_fail "$what: not held"
+        wl_key ctrl+F5
+        picture=$dir/wirering-0001.png
+        wl_wait_file "$picture" || wl_fail "$what: Ctrl+F5 saved no picture of the window"
+        wl_wait_line "$WL_ERR" 'saved wirering-0001\.png' || wl_fail "$what: the picture's name was not said"
+        # Sharp fills the height (800 x 600); integer takes whole factors
+        # of the page (640 x 350 once, centred).
+        size=$(identify -format '%wx%h' "$picture")
+        [[ $filter == sharp ]] && want=800x600 geometry=800x600+100+0 || want=640x350 geometry=640x350+180+125
+        wl_check "$what: the picture is $want, not $size" test "$size" = "$want"
+        wl_shot "$WL_TMP/window.png"
+        convert "$WL_TMP/window.png" -crop "$geometry" +repage "png24:$WL_TMP/window-picture.png"
+        wl_check "$what: the picture is what the window shows" \
+            wl_same_pixels "$picture" "$WL_TMP/window-picture.png"
+        wl_key q  # ends the hold
+        wl_key q
+        wl_wait_exit || wl_fail "$what: wirering did not end after q"
+    done
+done
+
 # --- --record from the command line reaches the window, and the title
 # tells both things at once ---
 wl_start "$WL_TMP/b" BGIPATH="$BIN" -- "$BIN/solidring" --record "$WL_TMP/b/start.gif" --record-limit 64M

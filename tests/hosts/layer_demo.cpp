@@ -1,9 +1,11 @@
 // The graphics layer in a real window: two pages of lines, filled polygons
 // and text under a changed palette, shown one after the other for the
 // window tests to photograph. Writes each page's own PNG into the directory
-// given as its argument, as the reference for those photographs.
+// given as its argument, as the reference for those photographs; --filter
+// and --presenter choose how the window shows them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -93,15 +95,45 @@ int demo(const char* ref_dir) {
     return 0;
 }
 
+// The test's own options: [--filter sharp|nearest|integer]
+// [--presenter auto|surface|renderer] [REF_DIR [RECORD_FILE [LIMIT]]], the
+// recording as the command line would set it.
+bool parse(int argc, char** argv, pc::WindowOptions* options, const char** ref_dir) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : "";
+        if (std::strcmp(a, "--filter") == 0) {
+            ++i;
+            if (std::strcmp(v, "sharp") == 0) options->filter = pc::Filter::Sharp;
+            else if (std::strcmp(v, "nearest") == 0) options->filter = pc::Filter::Nearest;
+            else if (std::strcmp(v, "integer") == 0) options->filter = pc::Filter::Integer;
+            else return false;
+        } else if (std::strcmp(a, "--presenter") == 0) {
+            ++i;
+            if (std::strcmp(v, "auto") == 0) options->presenter = pc::Presenter::Auto;
+            else if (std::strcmp(v, "surface") == 0) options->presenter = pc::Presenter::Surface;
+            else if (std::strcmp(v, "renderer") == 0) options->presenter = pc::Presenter::Renderer;
+            else return false;
+        } else if (*ref_dir == nullptr) {
+            *ref_dir = a;
+        } else if (options->record_path.empty()) {
+            options->record_path = a;
+        } else {
+            options->record_limit = std::strtoul(a, nullptr, 10);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // layer_demo [REF_DIR [RECORD_FILE [LIMIT]]]: the recording options as
-    // the command line would set them.
     pc::WindowOptions options;
-    if (argc > 2) options.record_path = argv[2];
-    if (argc > 3) options.record_limit = std::strtoul(argv[3], nullptr, 10);
+    const char* ref_dir = nullptr;
+    if (!parse(argc, argv, &options, &ref_dir)) {
+        std::fprintf(stderr, "usage: layer_demo [--filter F] [--presenter P] [REF_DIR [RECORD_FILE [LIMIT]]]\n");
+        return 2;
+    }
     pc::WindowHost host("layer_demo", options);
-    const char* ref_dir = argc > 1 ? argv[1] : nullptr;
     return pc::run_program(&host, [&] { return demo(ref_dir); });
 }

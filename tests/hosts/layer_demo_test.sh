@@ -1,13 +1,16 @@
 #!/bin/bash
 # layer_demo in a window: Print Screen saves exactly the page on view, the
 # window shows exactly its colours, on both pages; 'q' ends it with status 0.
+# With the nearest filter, so that a screenshot sampled back at the source
+# pixels' centres is the page at any size (window_present_test checks the
+# other filters against the scaler's picture).
 . "$(dirname "$0")/winlib.sh"
 BIN=${1:?usage: layer_demo_test.sh BIN_DIR}
 wl_init
 wl_start_xvfb
 
 mkdir "$WL_TMP/run"
-wl_start "$WL_TMP/run" BGIPATH="$BIN" -- "$BIN/layer_demo" "$WL_TMP"
+wl_start "$WL_TMP/run" BGIPATH="$BIN" -- "$BIN/layer_demo" --filter nearest "$WL_TMP"
 wl_wait_window
 wl_wait_file "$WL_TMP/ref-page1.png" || wl_fail "layer_demo wrote no reference pictures"
 
@@ -22,7 +25,7 @@ cmp "$WL_TMP/ref-page0.png" "$WL_TMP/run/layer_demo-0001.png" ||
     wl_fail "the screenshot file is not page 0 byte for byte"
 
 # Resized, the window keeps the whole page at 4:3 between black bars, pixel
-# for pixel (nearest scaling), whether the bars go left and right or above
+# for pixel, whether the bars go left and right or above
 # and below.
 for size in "1000 500" "700 900" "641 481" "960 720"; do
     xdotool windowsize "$WL_WIN" $size || wl_fail "xdotool windowsize $size"

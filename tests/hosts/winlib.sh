@@ -19,7 +19,11 @@
 #                                   <build>/tests/hosts, whose path is in $WL_WM_DELETE
 #   wl_shot FILE                    a screenshot of WL_WIN's client area
 #   wl_page SHOT OUT                the 640 x 350 page back from a screenshot: the
-#                                   letterbox cropped, then sampled (nearest) to 640 x 350
+#                                   letterbox cropped, then sampled (nearest) to 640 x 350.
+#                                   Exact with the nearest filter at any size; with sharp (the
+#                                   default) where the output pixel at each source centre lies
+#                                   inside that source pixel: at 960 x 720 (x 1.5, x 2.06) and at
+#                                   factors of 2 or more, not at every size
 #   wl_page_shot OUT                wl_shot and wl_page in one
 #   wl_picture_rect W H             the picture's place in a W x H window: "w h x y"
 #   wl_bars_black SHOT              true when all of SHOT outside the picture is black
@@ -205,7 +209,8 @@ wl_close_window() {
 
 wl_shot() {
     [[ -n $WL_WIN ]] || wl_fail "wl_shot: no window"
-    import -window "$WL_WIN" "png:$1" 2>>"$WL_TMP/import.log" || wl_fail "import -window $WL_WIN failed"
+    # import waits forever for a window that vanishes under it (a crash).
+    timeout 10 import -window "$WL_WIN" "png:$1" 2>>"$WL_TMP/import.log" || wl_fail "import -window $WL_WIN failed"
 }
 
 # Where the window host puts the picture in a window of $1 x $2 pixels: the

@@ -3,11 +3,13 @@
 // coordinates that draw what the geometry gives or nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "font.h"
 #include "page.h"
@@ -68,6 +70,28 @@ TEST(Line, MatchesTheUnclippedRuleForEndsOnAndOffThePage) {
             reference_line(&want.page, x1, y1, x2, y2, 9);
             ASSERT_TRUE(same(got.page, want.page)) << x1 << "," << y1 << " - " << x2 << "," << y2;
         }
+    }
+}
+
+TEST(Line, MatchesTheRuleAtEveryLengthAndSlopeAcrossThePage) {
+    // The longest lines that lie on the page, corner to edge, at every
+    // slope both ways round, and every length at a few slopes.
+    std::vector<std::array<int, 4>> lines;
+    for (int v = 0; v < pc::kPageHeight; ++v) {
+        lines.push_back({0, 0, pc::kPageWidth - 1, v});
+        lines.push_back({pc::kPageWidth - 1, pc::kPageHeight - 1, 0, v});
+        lines.push_back({v, 0, 0, pc::kPageHeight - 1});
+        lines.push_back({pc::kPageWidth - 1 - v, pc::kPageHeight - 1, pc::kPageWidth - 1, 0});
+    }
+    for (int u = 1; u < pc::kPageWidth; ++u)
+        for (const int num : {1, 2, 3, 7}) lines.push_back({0, 5, u, 5 + std::min(u * num / 7, 340)});
+    Canvas got, want;
+    for (const auto& l : lines) {
+        pc::page_line(&got.page, l[0], l[1], l[2], l[3], 9);
+        reference_line(&want.page, l[0], l[1], l[2], l[3], 9);
+        ASSERT_TRUE(same(got.page, want.page)) << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+        pc::page_line(&got.page, l[0], l[1], l[2], l[3], 0);
+        reference_line(&want.page, l[0], l[1], l[2], l[3], 0);
     }
 }
 
@@ -176,6 +200,19 @@ bool inside(const double* xy, int n, double x, double y) {
     return on || (left % 2 == 1);
 }
 
+// A quadrilateral filled in colour 3 and outlined in 5 as inside() and
+// page_line say.
+bool fills_by_the_rule(const double* xy) {
+    Canvas got, want;
+    pc::page_fillpoly(&got.page, 4, xy, 3, 5);
+    for (int y = 0; y < pc::kPageHeight; ++y)
+        for (int x = 0; x < pc::kPageWidth; ++x)
+            if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
+    for (int k = 0; k < 4; ++k)
+        pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 5);
+    return same(got.page, want.page);
+}
+
 }  // namespace
 
 TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
@@ -194,14 +231,7 @@ TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
                 xy[2 * k + 1] = cy + offset(rng);
             }
         }
-        Canvas got, want;
-        pc::page_fillpoly(&got.page, 4, xy, 3, 5);
-        for (int y = 0; y < pc::kPageHeight; ++y)
-            for (int x = 0; x < pc::kPageWidth; ++x)
-                if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
-        for (int k = 0; k < 4; ++k)
-            pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 5);
-        ASSERT_TRUE(same(got.page, want.page)) << "case " << i;
+        ASSERT_TRUE(fills_by_the_rule(xy)) << "case " << i;
     }
 }
 
@@ -289,4 +319,39 @@ TEST(Text, IsCutAtThePageEdges) {
     EXPECT_GT(cv.count(1), 0);  // only the corners' partial glyphs, and no crash
     for (int y = 8; y < 340; ++y)
         for (int x = 8; x < 630; ++x) ASSERT_EQ(cv.page.px[y][x], 0);
+}
+
+TEST(FillPoly, EdgesFromFarVerticesCrossThePageExactly) {
+    // One or two vertices thousands of pixels out: long edges with shallow
+    // and steep slopes through the page.
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> near(-40, 680), far(9000, 60000), sign(0, 1);
+    for (int i = 0; i < 300; ++i) {
+        double xy[8];
+        for (double& v : xy) v = near(rng);
+        for (int k = 0; k <= i % 2; ++k) {
+            const int at = (2 * i + 3 * k) % 8;
+            xy[at] = sign(rng) ? far(rng) : -far(rng);
+        }
+        ASSERT_TRUE(fills_by_the_rule(xy)) << "case " << i;
+    }
+}
+
+TEST(Truncate, GivesStdTruncBitForBit) {
+    const double cases[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.75, -2.75, 319.999, -1e-300,
+                            0x1p52 - 0.5, -0x1p52 + 0.5, 0x1p52, -0x1p52, 0x1p63, -0x1p63, 1e300,
+                            kInf, -kInf, std::nan(""), std::numeric_limits<double>::denorm_min()};
+    std::mt19937_64 rng(3);
+    std::vector<double> all(std::begin(cases), std::end(cases));
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = rng();
+        if (i % 2) bits = (bits & 0x800FFFFFFFFFFFFFull) | (static_cast<uint64_t>(1023 + i % 60) << 52);  // |v| in 1 .. 2^60
+        double v;
+        std::memcpy(&v, &bits, 8);
+        all.push_back(v);
+    }
+    for (const double v : all) {
+        const double got = pc::truncate(v), want = std::trunc(v);
+        ASSERT_EQ(std::memcmp(&got, &want, 8), 0) << v;
+    }
 }

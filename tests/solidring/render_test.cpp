@@ -329,3 +329,72 @@ TEST_F(Renderer, ProjectPaintsWhatTheLevelSweepPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame's faces painted one at a time in the renderer's order, each fill
+// and outline in its colour, onto a copy of what lay under them.
+void paint_in_turn(const objekt& ob, const pc::Page& under, pc::Page* out) {
+    *out = under;
+    paint_list list;
+    solid::order_faces(&ob, &list);
+    for (int n = 0; n < list.count; ++n)
+        pc::page_fillpoly(out, 4, ob.areapoints[list.face[n]], list.color[n], list.color[n]);
+}
+
+}  // namespace
+
+// project over the axis line against the faces painted one by one: random
+// views, views far off or through the eye's plane, and degenerate models.
+TEST_F(Renderer, ProjectPaintsEachFrameAsFacesInTurnOverTheAxis) {
+    setenv("BGIPATH", RING_BIN_DIR, 1);
+    const float inf = std::numeric_limits<float>::infinity();
+    pc::HeadlessHost host;
+    const int status = pc::run_program(&host, [&] {
+        int gdriver = pc::VGA, gmode = pc::VGAMED;
+        pc::initgraph(&gdriver, &gmode, RING_BIN_DIR);
+        if (pc::graphresult() != pc::grOk) return 1;
+        std::vector<RandomScene> scenes;
+        std::mt19937 rng(12);
+        for (int n = 0; n < 150; ++n) scenes.push_back(random_scene(rng));
+        matrix stretched = identity();
+        stretched.m[2][2] = 3e37f;
+        const vektor inside{10.0f, 45.0f, 5.0f, 0.0f};  // in the tube: corners behind the eye
+        const RandomScene odd[] = {
+            {rotation(90.0f, {1e6f, 0, 0, 1}, {1e6f, 1, 0, 1}), kEye, kF, kZoom},
+            {stretched, kEye, kF, kZoom},
+            {identity(), kEye, kF, 0.0f},
+            {identity(), kEye, kF, 3e38f},
+            {rotation(30.0f, kP1, kP2), kEye, -inf, kZoom},
+            {identity(), {40.0f, 50.0f, 15.0f, 0.0f}, kF, kZoom},  // corners on the eye's plane
+            {rotation(75.0f, kP1, kP2), inside, kF, kZoom},
+            {rotation(75.0f, kP1, kP2), inside, 2000.0f, 40.0f},
+            {rotation(200.0f, kP1, kP2), {0.0f, 0.0f, -60.0f, 0.0f}, 300.0f, 9.0f},
+        };
+        scenes.insert(scenes.end(), std::begin(odd), std::end(odd));
+        static pc::Page under, want;
+        for (size_t n = 0; n <= scenes.size(); ++n) {
+            if (n == scenes.size()) {  // every face a point at the origin
+                obj.number = 149;
+                solid::clear_obj(&obj);
+            }
+            const RandomScene& s = scenes[std::min(n, scenes.size() - 1)];
+            pc::cleardevice();
+            const vektor p1{-40.0f, -20.0f, -50.0f + n, 1.0f};
+            const solid::screen_point a = solid::calc(&p1, &s.eye, s.zoom, s.f);
+            const solid::screen_point b = solid::calc(&kP2, &s.eye, s.zoom, s.f);
+            pc::setcolor(10);
+            pc::line(a.x, a.y, b.x, b.y);
+            under = pc::graph_page(pc::graph_active_page());
+            solid::project(&obj, &s.eye, &s.m, s.f, s.zoom);
+            paint_in_turn(obj, under, &want);
+            const pc::Page& page = pc::graph_page(pc::graph_active_page());
+            if (std::memcmp(page.px, want.px, sizeof page.px) != 0) {
+                ADD_FAILURE() << "scene " << n << " paints differently";
+                return 2;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}

@@ -1,0 +1,26 @@
+// wirering in a window with a chosen filter and presenter, for
+// window_cost.sh: --filter sharp|nearest|integer, --presenter
+// auto|surface|renderer.
+#include <cstdio>
+#include <cstring>
+
+#include "host.h"
+#include "viewer.h"
+#include "window.h"
+
+int main(int argc, char** argv) {
+    pc::WindowOptions options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const char* v = argv[i + 1];
+        if (std::strcmp(argv[i], "--filter") == 0)
+            options.filter = std::strcmp(v, "nearest") == 0   ? pc::Filter::Nearest
+                             : std::strcmp(v, "integer") == 0 ? pc::Filter::Integer
+                                                              : pc::Filter::Sharp;
+        else if (std::strcmp(argv[i], "--presenter") == 0)
+            options.presenter = std::strcmp(v, "surface") == 0    ? pc::Presenter::Surface
+                                : std::strcmp(v, "renderer") == 0 ? pc::Presenter::Renderer
+                                                                  : pc::Presenter::Auto;
+    }
+    pc::WindowHost host("wirering", options);
+    return pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
+}
