@@ -42,8 +42,9 @@ std::string help_text(const ProgramAbout& about) {
     t += about.keys;
     t += "\nIn the window: Print Screen or Ctrl+F5 saves a screenshot ";
     t += about.name;
-    t += "-NNNN.png\nin the current folder, Alt+Enter toggles full screen, Pause holds the\n"
-         "program until another key.\n"
+    t += "-NNNN.png\nin the current folder, Ctrl+Alt+F5 or Ctrl+Shift+F5 starts and stops a\n"
+         "recording (an animated GIF beside them), Alt+Enter toggles full screen, Pause\n"
+         "holds the program until another key.\n"
          "\nEnvironment:\n"
          "  BGIPATH  the folder of the driver file RINGGFX.DRV. Unset: the current\n"
          "           folder, then ";
