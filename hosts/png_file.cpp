@@ -1,8 +1,6 @@
 // The page as an 8-bit indexed PNG with its 16 colours and a 4:3 pixel aspect.
 #include "png_file.h"
 
-#include "numbered_file.h"
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include <png.h>
 
+#include "numbered_file.h"
 #include "whole_file.h"
 
 namespace pc {
@@ -24,15 +23,24 @@ void on_png_warning(png_structp, png_const_charp) {}
 // Writes the whole file through libpng; false on any error, with errno from
 // the failed write (libpng reports errors by longjmp, so nothing with a
 // destructor lives in this frame).
+// A write struct and its info, errors by longjmp; false (and nothing to
+// free) when there is no memory.
+bool png_open(png_structp* png, png_infop* info) {
+    *png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    if (*png == nullptr) return false;
+    *info = png_create_info_struct(*png);
+    if (*info != nullptr) return true;
+    png_destroy_write_struct(png, nullptr);
+    return false;
+}
+
+// Writes the whole file through libpng; false on any error, with errno from
+// the failed write (libpng reports errors by longjmp, so nothing with a
+// destructor lives in this frame).
 bool write_png(FILE* f, const Page& page, const uint32_t rgb[16]) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (!png_open(&png, &info)) return false;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -61,14 +69,37 @@ bool write_png(FILE* f, const Page& page, const uint32_t rgb[16]) {
     return true;
 }
 
-// Writes the page into file, whole or not at all; errno on failure.
-bool write_whole(WholeFile* file, const Page& page, const uint32_t rgb[16]) {
-    errno = 0;
-    if (!write_png(file->stream(), page, rgb)) {
-        if (errno == 0) errno = EIO;
+// A w x h picture of 0xAARRGGBB pixels as 8-bit RGBA.
+bool write_argb(FILE* f, int w, int h, const uint32_t* argb) {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (!png_open(&png, &info)) return false;
+    // The row buffer is libpng's, so that a longjmp leaks nothing.
+    png_bytep row = static_cast<png_bytep>(png_malloc(png, static_cast<png_alloc_size_t>(w) * 4));
+    if (setjmp(png_jmpbuf(png))) {
+        png_free(png, row);
+        png_destroy_write_struct(&png, &info);
         return false;
     }
-    return file->finish();
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            row[x * 4 + 0] = static_cast<png_byte>(p >> 16);
+            row[x * 4 + 1] = static_cast<png_byte>(p >> 8);
+            row[x * 4 + 2] = static_cast<png_byte>(p);
+            row[x * 4 + 3] = static_cast<png_byte>(p >> 24);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_free(png, row);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 bool fail(std::string* error, int err) {
@@ -76,15 +107,14 @@ bool fail(std::string* error, int err) {
     return false;
 }
 
-}  // namespace
-
-bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16], std::string* error) {
-    // A path given is the caller's (it may be a device or a pipe): written
-    // in place, and left as it is on failure.
+// Writes through write(FILE*) into path in place (the caller's: it may be a
+// device or a pipe, and is left as it is on failure).
+template <class Write>
+bool write_in_place(const char* path, std::string* error, Write write) {
     FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return fail(error, errno);
     errno = 0;
-    bool ok = write_png(f, page, rgb) && std::fflush(f) == 0;
+    bool ok = write(f) && std::fflush(f) == 0;
     int err = errno;
     if (std::fclose(f) != 0 && ok) {
         ok = false;
@@ -93,11 +123,22 @@ bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16], 
     return ok || fail(error, err != 0 ? err : EIO);
 }
 
-std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16],
-                            std::string* error) {
+// Writes through write(FILE*) to the first free "<program>-NNNN.png" in the
+// current directory, whole or not at all; the name, or empty on failure.
+template <class Write>
+std::string save_numbered(const char* program, std::string* error, Write write) {
     WholeFile file;
-    if (!file.open(std::string(program) + ".png") || !write_whole(&file, page, rgb)) {
+    if (!file.open(std::string(program) + ".png")) {
         fail(error, errno);
+        return {};
+    }
+    errno = 0;
+    if (!write(file.stream())) {
+        fail(error, errno != 0 ? errno : EIO);
+        return {};
+    }
+    if (!file.finish()) {
+        fail(error, file.error());
         return {};
     }
     std::string name;
@@ -116,6 +157,30 @@ std::string save_screenshot(const char* program, const Page& page, const uint32_
     }
     fail(error, EEXIST);
     return {};
+}
+
+}  // namespace
+
+bool write_page_png(const char* path, const Page& page, const uint32_t rgb[16], std::string* error) {
+    return write_in_place(path, error, [&](FILE* f) { return write_png(f, page, rgb); });
+}
+
+bool write_argb_png(const char* path, int w, int h, const uint32_t* argb, std::string* error) {
+    if (w <= 0 || h <= 0) return fail(error, EINVAL);
+    return write_in_place(path, error, [&](FILE* f) { return write_argb(f, w, h, argb); });
+}
+
+std::string save_screenshot(const char* program, const Page& page, const uint32_t rgb[16],
+                            std::string* error) {
+    return save_numbered(program, error, [&](FILE* f) { return write_png(f, page, rgb); });
+}
+
+std::string save_picture(const char* program, int w, int h, const uint32_t* argb, std::string* error) {
+    if (w <= 0 || h <= 0) {
+        fail(error, EINVAL);
+        return {};
+    }
+    return save_numbered(program, error, [&](FILE* f) { return write_argb(f, w, h, argb); });
 }
 
 }  // namespace pc

@@ -27,6 +27,7 @@
 #include "signals.h"
 #include "window_keys.h"
 #include "terminal.h"
+#include "x11_desktop.h"
 #include "x11_probe.h"
 
 namespace pc {
@@ -42,6 +43,21 @@ constexpr int kDisplayAnswerMs = 5000;
 // Formats our 0xAARRGGBB words can be written into as they are.
 bool direct_format(Uint32 format) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// 350 lines shown 4:3: the size asked for, else 960 x 720 when the desktop
+// has room, else 640 x 480.
+void window_size(const WindowOptions& o, int* w, int* h) {
+    *w = 640;
+    *h = 480;
+    SDL_Rect usable;
+    if (o.width > 0 && o.height > 0) {
+        *w = o.width;
+        *h = o.height;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1000 && usable.h >= 780) {
+        *w = 960;
+        *h = 720;
+    }
 }
 
 }  // namespace
@@ -70,7 +86,12 @@ struct WindowHost::Impl {
     const Page* shown = nullptr;
     uint32_t rgb[16] = {};
 
-    int windowed_w = 640, windowed_h = 480;  // the size to go back to from full screen
+    const uint32_t* icon = nullptr;  // 0xAARRGGBB, icon_size x icon_size
+    int icon_size = 0;
+
+    bool managed = true;  // a window manager runs (see x11_desktop.h)
+    bool full = false;
+    SDL_Rect windowed = {0, 0, 640, 480};  // where to go back to from full screen
 
     Clock::duration period{};
     Clock::time_point next{};
@@ -83,11 +104,60 @@ struct WindowHost::Impl {
     void present_surface();
     void present_renderer();
     void picture_into(uint32_t* dst, size_t pitch);
+    std::string screenshot(std::string* why);
     void handle(const SDL_Event& e, KeyQueue* queue);
+    void set_full_screen(bool on);
+    void set_icon();
     void start_recording(const std::string& path);
     void stop_recording();
+    std::string title() const;
     void show_title();
 };
+
+// The program's name, and what it is doing besides.
+std::string WindowHost::Impl::title() const {
+    std::string t = name;
+    if (recorder != nullptr) t += " - recording";
+    if (keys.held()) t += " - paused (press a key)";
+    return t;
+}
+
+void WindowHost::Impl::set_icon() {
+    if (icon == nullptr || icon_size <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon), icon_size, icon_size,
+                                                        32, icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+// Desktop full screen. A window manager does it when asked; without one
+// nobody acts on the request while SDL takes the display's size as granted,
+// so the host covers the display with the borderless window itself.
+void WindowHost::Impl::set_full_screen(bool on) {
+    if (window == nullptr || on == full) return;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    }
+    if (managed) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on) SDL_SetWindowSize(window, windowed.w, windowed.h);
+    } else if (on) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &b) != 0) return;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, b.x, b.y);
+        SDL_SetWindowSize(window, b.w, b.h);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    full = on;
+    full_update = true;
+    present();
+}
 
 namespace {
 
@@ -124,8 +194,7 @@ void WindowHost::Impl::stop_recording() {
 
 void WindowHost::Impl::show_title() {
     if (window == nullptr) return;
-    const std::string title = recorder != nullptr ? name + " - recording" : name;
-    SDL_SetWindowTitle(window, title.c_str());
+    SDL_SetWindowTitle(window, title().c_str());
 }
 
 bool WindowHost::Impl::open_renderer() {
@@ -146,6 +215,22 @@ void WindowHost::Impl::picture_into(uint32_t* dst, size_t pitch) {
     auto* row = reinterpret_cast<uint8_t*>(dst);
     for (int y = 0; y < plan.picture.h; ++y, row += pitch)
         std::fill_n(reinterpret_cast<uint32_t*>(row), plan.picture.w, 0xFF000000u);
+}
+
+// A screenshot of the kind the options ask for; the file's name, or empty.
+// The window's kind is the picture the scaler makes for the window's
+// present size, whichever presenter shows it.
+std::string WindowHost::Impl::screenshot(std::string* why) {
+    if (shown == nullptr) return {};
+    if (options.shot == ShotKind::Page) return save_screenshot(name.c_str(), *shown, rgb, why);
+    const Rect r = plan.picture;
+    if (r.w <= 0 || r.h <= 0) {
+        *why = "the window shows no picture";
+        return {};
+    }
+    std::vector<uint32_t> px(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    scale_picture(plan, *shown, rgb, px.data(), static_cast<size_t>(r.w) * 4);
+    return save_picture(name.c_str(), r.w, r.h, px.data(), why);
 }
 
 void WindowHost::Impl::present() {
@@ -220,7 +305,7 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
         case SdlKeys::Action::PrintScreen:
             if (shown != nullptr) {
                 std::string why;
-                const std::string file = save_screenshot(name.c_str(), *shown, rgb, &why);
+                const std::string file = screenshot(&why);
                 if (file.empty())
                     std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
                                  why.c_str());
@@ -234,21 +319,15 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             else
                 start_recording({});
             return;
-        case SdlKeys::Action::FullScreen: {
-            const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            if (!full) {
-                SDL_GetWindowSize(window, &windowed_w, &windowed_h);
-                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else {
-                SDL_SetWindowFullscreen(window, 0);
-                // Without a window manager SDL keeps believing in the full
-                // screen size; the size is set back explicitly.
-                SDL_SetWindowSize(window, windowed_w, windowed_h);
-            }
-            full_update = true;
-            present();
+        case SdlKeys::Action::FullScreen:
+            // A window manager may have changed it by its own keys: SDL knows.
+            if (managed) full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+            set_full_screen(!full);
             return;
-        }
+        case SdlKeys::Action::Pause:
+        case SdlKeys::Action::Resume:
+            show_title();
+            return;
         case SdlKeys::Action::Queued:
         case SdlKeys::Action::None:
             break;
@@ -267,6 +346,11 @@ WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
     impl_->name = program_name;
     impl_->options = options;
     install_signal_handlers();
+}
+
+void WindowHost::set_icon(const uint32_t* argb, int size) {
+    impl_->icon = argb;
+    impl_->icon_size = size;
 }
 
 WindowHost::~WindowHost() {
@@ -311,15 +395,11 @@ int WindowHost::open_display(int refresh_hz) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
 
-    // 350 lines shown 4:3: 960 x 720 when the desktop has room, else 640 x 480.
-    int w = 640, h = 480;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1000 && usable.h >= 780) {
-        w = 960;
-        h = 720;
-    }
-    m.window = SDL_CreateWindow(m.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int w = 0, h = 0;
+    window_size(m.options, &w, &h);
+    // Placement is the window manager's; shown once it has its place.
+    m.window = SDL_CreateWindow(m.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     // Our scaler into the window's surface costs a tenth of SDL's OpenGL
     // renderer without a GPU (under Xvfb); X11 gives the surface cheaply.
     // Elsewhere (Wayland has no native surface) the renderer, and it is the
@@ -338,6 +418,20 @@ int WindowHost::open_display(int refresh_hz) {
     SDL_StartTextInput();
     // The X events themselves, for the modifiers held at each key press.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // SDL centres every window and marks the place as the user's, so
+    // several viewers would open exactly on top of each other: a window
+    // manager is left to place it, and without one the host puts it where it
+    // covers no other. Both before it is shown, and after the renderer is
+    // made, which may make the window anew.
+    m.set_icon();
+    m.managed = has_window_manager(m.window);
+    SDL_Rect bounds;
+    int x = 0, y = 0;
+    if (m.managed)
+        leave_place_to_manager(m.window);
+    else if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && free_place(m.window, bounds, &x, &y))
+        SDL_SetWindowPosition(m.window, x, y);
+    SDL_ShowWindow(m.window);
 
     m.quit = false;
     m.shown = nullptr;
@@ -346,6 +440,8 @@ int WindowHost::open_display(int refresh_hz) {
                                     std::chrono::duration<double>(1.0 / refresh_hz))
                               : Clock::duration::zero();
     m.next = Clock::now();
+    m.full = false;
+    if (m.options.full_screen) m.set_full_screen(true);
     m.present();
     defer_signals(true);  // from now on a signal ends the program through poll
     if (!m.options.record_path.empty() && !m.recorded_from_options) {
@@ -406,6 +502,11 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     SDL_Event e;
     if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    // Held by Pause: the program stops here until the next key.
+    while (!m.quit && m.keys.held()) {
+        SDL_Delay(5);
+        while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    }
     // Waiting looks for events every 5 ms: the window stays live, and the
     // core sleeps in between. Not SDL_WaitEventTimeout: when an event ends
     // its wait, SDL sends a wake-up to the window over a second connection,

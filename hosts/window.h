@@ -14,6 +14,9 @@ class WindowHost : public Host {
     explicit WindowHost(const char* program_name, const WindowOptions& options = {});
     ~WindowHost() override;
 
+    // The window's icon: size x size pixels of 0xAARRGGBB that outlive the host.
+    void set_icon(const uint32_t* argb, int size);
+
     int open_display(int refresh_hz) override;
     void close_display() override;
     void show(const Page& page, const uint32_t rgb[16]) override;

@@ -134,7 +134,11 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
             have_x_held_ = false;
             const bool alt = (sym.mod & KMOD_ALT) != 0;
             drop_text_ = alt || (sym.mod & KMOD_CTRL) != 0;
-            if (sym.scancode == SDL_SCANCODE_PRINTSCREEN)
+            // Ctrl+F5 beside Print Screen, which desktops often keep for
+            // themselves; with Alt or Shift as well it is the recording key.
+            if (sym.scancode == SDL_SCANCODE_PRINTSCREEN ||
+                (sym.scancode == SDL_SCANCODE_F5 && (sym.mod & KMOD_CTRL) != 0 &&
+                 (sym.mod & (KMOD_ALT | KMOD_SHIFT)) == 0))
                 return event.key.repeat ? Action::None : Action::PrintScreen;
             // X servers and Wayland compositors keep Ctrl+Alt+F5 for switching
             // consoles, so Ctrl+Shift+F5 does the same. By scancode: where
@@ -144,12 +148,25 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
                 return event.key.repeat ? Action::None : Action::Record;
             if (alt && (sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER))
                 return event.key.repeat ? Action::None : Action::FullScreen;
+            if (sym.scancode == SDL_SCANCODE_PAUSE) {
+                if (event.key.repeat) return Action::None;
+                held_ = true;
+                return Action::Pause;
+            }
+            if (held_) {
+                // A modifier alone does not end the hold; the key that does
+                // is dropped, and its text with it.
+                if (sdl_key_press(sym).key == Key::None || event.key.repeat) return Action::None;
+                held_ = false;
+                drop_text_ = true;
+                return Action::Resume;
+            }
             uint8_t out[2];
             const int n = key_codes(sdl_key_press(sym), out);
             return n > 0 && keys->push(out, n) ? Action::Queued : Action::None;
         }
         case SDL_TEXTINPUT: {
-            if (drop_text_) {
+            if (drop_text_ || held_) {
                 drop_text_ = false;
                 return Action::None;
             }

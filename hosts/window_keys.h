@@ -19,15 +19,20 @@ class SdlKeys {
     enum class Action {
         None,        // nothing for the program
         Queued,      // key codes went into the queue
-        PrintScreen, // save the page on view
+        PrintScreen, // Print Screen or Ctrl+F5: save the picture on view
         FullScreen,  // Alt+Enter: toggle desktop full screen
         Record,      // Ctrl+Alt+F5 or Ctrl+Shift+F5: start or stop a recording
+        Pause,       // Pause: hold the program until another key
+        Resume,      // that key: the hold is over
         Quit,        // the window was closed
     };
 
-    // Feeds one event; codes go into keys. Print Screen, Alt+Enter and the
-    // recording keys are the host's and never reach the queue.
+    // Feeds one event; codes go into keys. Print Screen, Ctrl+F5, Alt+Enter,
+    // the recording keys and Pause are the host's and never reach the queue,
+    // nor does the key that ends a hold.
     Action feed(const SDL_Event& event, KeyQueue* keys);
+    // Between Pause and the next key.
+    bool held() const { return held_; }
 
   private:
     // A key's modifiers are those held when it went down. SDL's keysym.mod
@@ -39,6 +44,7 @@ class SdlKeys {
     bool have_x_held_ = false;
     HeldModifiers x_held_;
 
+    bool held_ = false;
     // SDL sends the text of a key right after its KEYDOWN, even with Alt
     // held (alt+x gives KEYDOWN x and TEXTINPUT "x"); such a key already
     // gave its code, so its text is dropped.

@@ -15,7 +15,7 @@ struct Device {
     bool graphics = false;
     int result = grOk;
     int failure = grOk;      // the code of the last failure
-    char message[256] = {};  // and its detailed text
+    char message[1024] = {};  // and its detailed text
 
     Page pages[2] = {};
     int active = 0;

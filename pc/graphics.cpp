@@ -51,17 +51,43 @@ const char* generic_message(int code) {
     }
 }
 
+std::string& driver_folder() {
+    static std::string dir;
+    return dir;
+}
+
+// The search: the path given, or the current directory and then the driver
+// folder. where names the folder the file came from, or every folder tried;
+// read_error is the reason a file that is there could not be read.
+int find_driver_file(const std::string& dir, DriverFile* out, std::string* where, int* read_error) {
+    if (!dir.empty()) {
+        *where = printable(dir.c_str());
+        return load_driver_file(dir, out, read_error);
+    }
+    *where = "the current directory";
+    int code = load_driver_file("", out, read_error);
+    const std::string& fallback = driver_folder();
+    if (code != grFileNotFound || fallback.empty()) return code;
+    code = load_driver_file(fallback, out, read_error);
+    *where = code == grFileNotFound ? *where + " or in " + printable(fallback.c_str())
+                                    : printable(fallback.c_str());
+    return code;
+}
+
 }  // namespace
+
+void set_driver_folder(const char* dir) { driver_folder() = dir != nullptr ? dir : ""; }
 
 void initgraph(int* gdriver, int* gmode, const char* path) {
     Device& d = device();
     if (d.graphics) closegraph();
     const std::string dir = path != nullptr ? path : "";
-    const std::string where = dir.empty() ? "the current directory" : printable(dir.c_str());
+    std::string where;
     int read_error = 0;
-    int code = load_driver_file(dir, &d.driver, &read_error);
+    const int code = find_driver_file(dir, &d.driver, &where, &read_error);
     if (code == grFileNotFound) {
-        fail(code, "Driver file RINGGFX.DRV not found in " + where);
+        fail(code, "Driver file RINGGFX.DRV not found in " + where +
+                       "; point BGIPATH at the folder that holds it");
         return;
     }
     if (code == grFileUnreadable) {

@@ -31,6 +31,10 @@ struct palettetype {
     signed char colors[16];  // the colour register each colour number shows
 };
 
+// initgraph with an empty path looks in the current directory and then,
+// when the current one has no driver file, in this folder (an installed
+// program's data folder; empty: none). The host or main sets it.
+void set_driver_folder(const char* dir);
 void initgraph(int* gdriver, int* gmode, const char* path);
 int graphresult();
 const char* grapherrormsg(int code);

@@ -9,9 +9,11 @@ packages=(
   cmake g++ make clang libclang-rt-14-dev pkg-config
   libsdl2-dev libx11-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils python3
+  desktop-file-utils dpkg-dev file binutils man-db
 )
 install_missing setup "${packages[@]}"
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRING_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRING_WERROR=ON \
+  -DRING_TESTS=ON -DRING_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"

@@ -43,3 +43,14 @@ void help_page() {
 }
 
 }  // namespace solid
+
+namespace solid {
+
+const char kKeySummary[] =
+    "  1, 2, e     the cursor and page keys move axis point 1, point 2 or the eye\n"
+    "  < >         move the projection plane      - +   zoom out, in\n"
+    "  x           the axis line                  i     the info panel\n"
+    "  a, space    a new angle, a new step        r     reset the rotation\n"
+    "  h           the help page                  q     quit\n";
+
+}  // namespace solid

@@ -7,4 +7,7 @@ namespace solid {
 // one key, which is used for nothing else.
 void help_page();
 
+// The keys in short, for the command line's --help.
+extern const char kKeySummary[];
+
 }  // namespace solid

@@ -50,3 +50,15 @@ void help_page() {
 }
 
 }  // namespace wire
+
+namespace wire {
+
+const char kKeySummary[] =
+    "  1, 2, e     the cursor and page keys move axis point 1, point 2 or the eye\n"
+    "  < >         move the projection plane      z Z   zoom out, in\n"
+    "  +           stereo (red/green) or plain    d D   eye distance in stereo\n"
+    "  #           the crosses and the axis       i     the info panel\n"
+    "  a, space    a new angle, a new step        r     reset the toroid\n"
+    "  h           the help page                  q     quit\n";
+
+}  // namespace wire

@@ -7,4 +7,7 @@ namespace wire {
 // code, which carries out nothing.
 void help_page();
 
+// The keys in short, for the command line's --help.
+extern const char kKeySummary[];
+
 }  // namespace wire

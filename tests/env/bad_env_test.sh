@@ -36,6 +36,10 @@ LONG=$F/$(printf 'x%.0s' {1..5000})
 # --- BGIPATH and display cases: the error path of every program ---
 
 NOT_FOUND="Driver file RINGGFX.DRV not found in"
+HINT="; point BGIPATH at the folder that holds it"
+# Without BGIPATH: the current folder, then the data folder beside the
+# programs' folder (none in a build tree, so still not found).
+TRIED="the current directory or in $(dirname "$(realpath "$BIN")")/share/ringviewers"
 NO_DISPLAY="No display: the graphics window cannot be opened (is DISPLAY set?)"
 damaged() { echo "Driver file RINGGFX.DRV in $1 is damaged or of another version"; }
 # Glob characters of a text, quoted, for a message pattern.
@@ -51,18 +55,18 @@ lit() {
 # message as a pattern, and env(1) arguments on top of a machine without
 # any display (no spaces inside one argument).
 CASES=(
-    "missing folder"              "$F/missing"        "$(lit "$NOT_FOUND $F/missing")"           ""
-    "a file, not a folder"        "$F/plain file"     "$(lit "$NOT_FOUND $F/plain file")"        ""
+    "missing folder"              "$F/missing"        "$(lit "$NOT_FOUND $F/missing$HINT")"         ""
+    "a file, not a folder"        "$F/plain file"     "$(lit "$NOT_FOUND $F/plain file$HINT")"        ""
     "empty driver file"           "$F/empty"          "$(lit "$(damaged "$F/empty")")"           ""
     "truncated driver file"       "$F/truncated"      "$(lit "$(damaged "$F/truncated")")"       ""
     "corrupt driver file"         "$F/corrupt"        "$(lit "$(damaged "$F/corrupt")")"         ""
     "64 GiB driver file"          "$F/large"          "$(lit "$(damaged "$F/large")")"           ""
-    "FIFO as driver file"         "$F/fifo"           "$(lit "$NOT_FOUND $F/fifo")"              ""
-    "odd name, missing"           "$ODD/missing"      "$(lit "$NOT_FOUND $ODD/missing")"         ""
-    "line break in the name"      $'/no\nsuch'        "$(lit "$NOT_FOUND /no?such")"             ""
+    "FIFO as driver file"         "$F/fifo"           "$(lit "$NOT_FOUND $F/fifo$HINT")"            ""
+    "odd name, missing"           "$ODD/missing"      "$(lit "$NOT_FOUND $ODD/missing$HINT")"         ""
+    "line break in the name"      $'/no\nsuch'        "$(lit "$NOT_FOUND /no?such$HINT")"            ""
     "name longer than a path"     "$LONG"             "$(lit "$NOT_FOUND ${LONG:0:100}")*"       ""
-    "set but empty"               ""                  "$(lit "$NOT_FOUND the current directory")" ""
-    "unset"                       UNSET               "$(lit "$NOT_FOUND the current directory")" ""
+    "set but empty"               ""                  "$(lit "$NOT_FOUND $TRIED$HINT")" ""
+    "unset"                       UNSET               "$(lit "$NOT_FOUND $TRIED$HINT")" ""
     "no display"                  "$BIN"              "$(lit "$NO_DISPLAY")"                     ""
     "no display, odd name"        "$ODD"              "$(lit "$NO_DISPLAY")"                     ""
     "no display, SDL held to X11" "$BIN"              "$(lit "$NO_DISPLAY")"                     "SDL_VIDEODRIVER=x11"

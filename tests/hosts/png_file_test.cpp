@@ -33,7 +33,8 @@ struct Decoded {
     bool has_phys = false;
     png_uint_32 phys_x = 0, phys_y = 0;
     int phys_unit = -1;
-    std::vector<uint8_t> px;  // row by row, one byte a pixel
+    int channels = 0;
+    std::vector<uint8_t> px;  // row by row, `channels` bytes a pixel
 };
 
 Decoded read_png(const std::string& path) {
@@ -56,8 +57,10 @@ Decoded read_png(const std::string& path) {
     if (png_get_PLTE(png, info, &plte, &n) != 0) d.palette.assign(plte, plte + n);
     d.has_phys = png_get_pHYs(png, info, &d.phys_x, &d.phys_y, &d.phys_unit) != 0;
     if (d.bit_depth < 8) png_set_packing(png);
-    d.px.resize(size_t{d.width} * d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, d.px.data() + y * d.width, nullptr);
+    d.channels = png_get_channels(png, info);
+    const size_t row = size_t{d.width} * static_cast<size_t>(d.channels);
+    d.px.resize(row * d.height);
+    for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, d.px.data() + y * row, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
@@ -143,6 +146,29 @@ TEST_F(PngFile, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite) {
     EXPECT_EQ(d.px[0], 15);
 }
 
+TEST_F(PngFile, PicturesAreRgbaAndShareTheScreenshotNumbers) {
+    // 3 x 2: each channel distinct, alpha from clear to opaque.
+    const uint32_t argb[6] = {0x00000000, 0xFF102030, 0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};
+    const auto page = test_page();
+    EXPECT_EQ(pc::save_screenshot("ring", *page, kRgb), "ring-0001.png");
+    EXPECT_EQ(pc::save_picture("ring", 3, 2, argb), "ring-0002.png");
+    EXPECT_EQ(pc::save_picture("ring", 0, 2, argb), "");
+    const Decoded d = read_png("ring-0002.png");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 3u);
+    EXPECT_EQ(d.height, 2u);
+    EXPECT_EQ(d.color_type, PNG_COLOR_TYPE_RGB_ALPHA);
+    ASSERT_EQ(d.px.size(), 24u);
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t* p = &d.px[static_cast<size_t>(i) * 4];
+        EXPECT_EQ(p[0], (argb[i] >> 16) & 255) << i;
+        EXPECT_EQ(p[1], (argb[i] >> 8) & 255) << i;
+        EXPECT_EQ(p[2], argb[i] & 255) << i;
+        EXPECT_EQ(p[3], argb[i] >> 24) << i;
+    }
+    EXPECT_FALSE(pc::write_argb_png("/dev/full", 3, 2, argb));
+}
+
 TEST_F(PngFile, FailureLeavesNoFileAndSaysSo) {
     const auto page = test_page();
     EXPECT_FALSE(pc::write_page_png("no/such/dir/page.png", *page, kRgb));
@@ -152,6 +178,8 @@ TEST_F(PngFile, FailureLeavesNoFileAndSaysSo) {
     fs::current_path("gone");
     fs::remove(dir_ / "gone");
     EXPECT_EQ(pc::save_screenshot("ring", *page, kRgb), "");
+    const uint32_t argb[1] = {0xFFFFFFFF};
+    EXPECT_EQ(pc::save_picture("ring", 1, 1, argb), "");
     fs::current_path(dir_);
     EXPECT_TRUE(fs::is_empty(dir_));
 }

@@ -116,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Overlong", {text("\xC0\xBCQ")}, {81}},
         // Print Screen and Alt+Enter belong to the host.
         Case{"PrintScreen", {down(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN)}, {}},
+        Case{"CtrlF5", {down(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL)}, {}},
+        Case{"CtrlF4StillAKey", {down(SDLK_F4, SDL_SCANCODE_F4, KMOD_LCTRL)}, {0, 97}},
+        Case{"ShiftF5StillAKey", {down(SDLK_F5, SDL_SCANCODE_F5, KMOD_LSHIFT)}, {0, 88}},
+        // The key that ends a Pause reaches nobody; the next one does.
+        Case{"PauseHoldsAKey",
+             {down(SDLK_PAUSE, SDL_SCANCODE_PAUSE), down(SDLK_q, SDL_SCANCODE_Q), text("q"),
+              down(SDLK_x, SDL_SCANCODE_X), text("x")},
+             {120}},
+        Case{"PauseEndedByAnExtendedKey",
+             {down(SDLK_PAUSE, SDL_SCANCODE_PAUSE), down(SDLK_RIGHT, SDL_SCANCODE_RIGHT),
+              down(SDLK_RIGHT, SDL_SCANCODE_RIGHT)},
+             {0, 77}},
+        Case{"TextWhileHeldIsDropped", {down(SDLK_PAUSE, SDL_SCANCODE_PAUSE), text("ab")}, {}},
         Case{"AltEnter", {kAltDown, down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT)}, {}},
         Case{"ModifiersAlone", {kShiftDown, kAltDown, down(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL)}, {}},
         // On X a key's modifiers are those its own press says were held.
@@ -178,6 +191,26 @@ TEST(SdlKeys, CtrlAltF5AndCtrlShiftF5Record) {
     // Alt+F5 stays the program's key (0 108).
     EXPECT_EQ(keys.feed(down(SDLK_F5, SDL_SCANCODE_F5, KMOD_LALT), &queue), A::Queued);
     EXPECT_EQ(queue.size(), 2);
+}
+
+TEST(SdlKeys, PauseHoldsUntilAKeyThatIsNotAModifier) {
+    pc::SdlKeys keys;
+    pc::KeyQueue queue;
+    using A = pc::SdlKeys::Action;
+    EXPECT_FALSE(keys.held());
+    EXPECT_EQ(keys.feed(down(SDLK_PAUSE, SDL_SCANCODE_PAUSE), &queue), A::Pause);
+    EXPECT_TRUE(keys.held());
+    EXPECT_EQ(keys.feed(down(SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, true), &queue), A::None);
+    EXPECT_EQ(keys.feed(kShiftDown, &queue), A::None);
+    EXPECT_EQ(keys.feed(down(SDLK_q, SDL_SCANCODE_Q, 0, true), &queue), A::None);  // a repeat
+    // Screenshots and full screen still work while held, and hold on.
+    EXPECT_EQ(keys.feed(down(SDLK_F5, SDL_SCANCODE_F5, KMOD_RCTRL), &queue), A::PrintScreen);
+    EXPECT_EQ(keys.feed(down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), &queue), A::FullScreen);
+    EXPECT_TRUE(keys.held());
+    EXPECT_EQ(keys.feed(down(SDLK_SPACE, SDL_SCANCODE_SPACE), &queue), A::Resume);
+    EXPECT_EQ(keys.feed(text(" "), &queue), A::None);
+    EXPECT_FALSE(keys.held());
+    EXPECT_TRUE(queue.empty());
 }
 
 TEST(SdlKeys, HeldKeysRepeat) {

@@ -1,0 +1,57 @@
+#!/bin/bash
+# cpack -G DEB: the package's fields and contents, its desktop entries
+# valid, and its programs unpacked into a scratch root (dpkg -x) draw their
+# first frame there, started from an unrelated folder without BGIPATH.
+. "$(dirname "$0")/desktoplib.sh"
+BUILD=$(cd "${1:?usage: deb_test.sh BUILD_DIR}" && pwd) || exit 1
+wl_init
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate; do
+    command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"
+done
+
+out=$WL_TMP/deb
+cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$out" >"$WL_TMP/cpack.log" 2>&1 ||
+    { cat "$WL_TMP/cpack.log" >&2; wl_fail "cpack -G DEB failed"; }
+debs=("$out"/*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || wl_fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+# --- Fields ---
+field() { dpkg-deb -f "$deb" "$1"; }
+wl_check "the package name" test "$(field Package)" = ringviewers
+[[ $(field Version) =~ ^[0-9]+\.[0-9]+\.[0-9]+ ]] || wl_fail "version $(field Version)"
+wl_check "the architecture" test "$(field Architecture)" = "$(dpkg --print-architecture)"
+description=$(field Description)
+[[ $description == *"wirering-b"* && $description != *";"[a-z0-9]* ]] ||
+    wl_fail "the description is not the text it was given: $description"
+depends=$(field Depends)
+for lib in libsdl2 libpng16 libc6 libstdc++6 libx11; do
+    [[ $depends == *"$lib"* ]] || wl_fail "Depends has no $lib: $depends"
+done
+
+# --- Contents ---
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$WL_TMP/contents.txt"
+want=(/usr/share/ringviewers/RINGGFX.DRV /usr/share/doc/ringviewers/README.md /usr/share/doc/ringviewers/LICENSE)
+for p in "${PROGRAMS[@]}"; do
+    want+=("/usr/bin/$p" "/usr/share/applications/$p.desktop" "/usr/share/man/man6/$p.6")
+    for s in "${ICON_SIZES[@]}"; do want+=("/usr/share/icons/hicolor/${s}x$s/apps/$p.png"); done
+done
+for f in "${want[@]}"; do
+    grep -qxF "$f" "$WL_TMP/contents.txt" || wl_fail "not in the package: $f"
+done
+grep -v '/$' "$WL_TMP/contents.txt" | grep -v '^/usr/' && wl_fail "files outside /usr"
+
+# --- Unpacked into a scratch root ---
+root=$WL_TMP/root
+dpkg-deb -x "$deb" "$root" || wl_fail "dpkg-deb -x failed"
+for p in "${PROGRAMS[@]}"; do
+    desktop-file-validate "$root/usr/share/applications/$p.desktop" ||
+        wl_fail "desktop-file-validate $p.desktop from the package"
+done
+# The programs are stripped: no debugging sections left.
+readelf -S "$root/usr/bin/wirering" | grep -q '\.debug_info' && wl_fail "wirering is not stripped"
+
+wl_start_xvfb
+mkdir -p "$WL_TMP/home"
+for p in "${PROGRAMS[@]}"; do first_frame_drawn "$root/usr/bin" "$p" "$WL_TMP/home"; done
+echo "PASS $(basename "$deb"): fields, contents, programs started from the scratch root"

@@ -1,0 +1,72 @@
+#!/bin/bash
+# cmake --install into a temporary prefix: the tree a user gets, and each
+# installed program started from an unrelated folder without BGIPATH draws
+# its first frame; then the same after the prefix has been moved.
+. "$(dirname "$0")/desktoplib.sh"
+BUILD=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd) || exit 1
+wl_init
+for tool in desktop-file-validate man; do
+    command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"
+done
+
+prefix=$WL_TMP/prefix
+cmake --install "$BUILD" --prefix "$prefix" >"$WL_TMP/install.log" 2>&1 ||
+    { cat "$WL_TMP/install.log" >&2; wl_fail "cmake --install failed"; }
+
+# --- The tree ---
+want=(share/ringviewers/RINGGFX.DRV share/doc/ringviewers/README.md share/doc/ringviewers/LICENSE)
+for p in "${PROGRAMS[@]}"; do
+    want+=("bin/$p" "share/applications/$p.desktop" "share/man/man6/$p.6" "share/doc/ringviewers/docs/$p.png")
+    for s in "${ICON_SIZES[@]}"; do want+=("share/icons/hicolor/${s}x$s/apps/$p.png"); done
+done
+for f in "${want[@]}"; do
+    [[ -f $prefix/$f ]] || wl_fail "not installed: $f"
+done
+got=$(cd "$prefix" && find . -type f | sort | sed 's|^\./||')
+extra=$(comm -13 <(printf '%s\n' "${want[@]}" | sort) <(echo "$got"))
+[[ -z $extra ]] || wl_fail "installed beyond the programs and their files: $extra"
+for p in "${PROGRAMS[@]}"; do
+    wl_check "$p is executable" test -x "$prefix/bin/$p"
+    desktop-file-validate "$prefix/share/applications/$p.desktop" >"$WL_TMP/dfv.txt" 2>&1 ||
+        { cat "$WL_TMP/dfv.txt" >&2; wl_fail "desktop-file-validate $p.desktop"; }
+    [[ ! -s $WL_TMP/dfv.txt ]] || { cat "$WL_TMP/dfv.txt" >&2; wl_fail "$p.desktop: hints"; }
+    grep -qx "Exec=$p" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop does not start $p"
+    grep -qx "Icon=$p" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop has not $p's icon"
+    # man reports what it cannot format on standard error.
+    MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$p.6" >"$WL_TMP/man.txt" 2>"$WL_TMP/man.err" ||
+        wl_fail "man -l $p.6 failed"
+    [[ ! -s $WL_TMP/man.err ]] || { cat "$WL_TMP/man.err" >&2; wl_fail "man warns about $p.6"; }
+    grep -q -- "--full-screen" "$WL_TMP/man.txt" || wl_fail "$p.6 tells no options"
+    grep -q "BGIPATH" "$WL_TMP/man.txt" || wl_fail "$p.6 tells nothing of BGIPATH"
+    for s in "${ICON_SIZES[@]}"; do
+        icon=$prefix/share/icons/hicolor/${s}x$s/apps/$p.png
+        wl_check "$p's ${s}px icon is ${s}x$s" test "$(identify -format '%wx%h' "$icon")" = "${s}x$s"
+        # Transparent around, and something drawn.
+        wl_check "$p's ${s}px icon has its toroid" test "$(convert "$icon" -alpha extract -format '%[max]' info:)" != 0
+        wl_check "$p's ${s}px icon is clear in its corner" test "$(convert "$icon" -alpha extract -format '%[pixel:p{0,0}]' info:)" = "gray(0)"
+    done
+done
+grep -q "MIT License" "$prefix/share/doc/ringviewers/LICENSE" || wl_fail "the licence is not MIT"
+
+# --- Started from elsewhere, without BGIPATH ---
+wl_start_xvfb
+home=$WL_TMP/home
+mkdir -p "$home"
+for p in "${PROGRAMS[@]}"; do first_frame_drawn "$prefix/bin" "$p" "$home"; done
+
+# --- The prefix moved ---
+moved=$WL_TMP/moved/elsewhere
+mkdir -p "$(dirname "$moved")"
+mv "$prefix" "$moved" || wl_fail "cannot move the prefix"
+for p in "${PROGRAMS[@]}"; do first_frame_drawn "$moved/bin" "$p" "$home"; done
+"$moved/bin/wirering" --help | grep -qF "$moved/share/ringviewers" ||
+    wl_fail "--help does not name the moved data folder"
+
+# --- Without the data folder: the error names every folder tried ---
+rm "$moved/share/ringviewers/RINGGFX.DRV"
+(cd "$home" && env -u BGIPATH "$moved/bin/wirering" </dev/null >"$WL_TMP/err.out" 2>&1)
+status=$?
+wl_check "status 1 without a driver file" test "$status" -eq 1
+want_text="Graphics error: Driver file RINGGFX.DRV not found in the current directory or in $moved/share/ringviewers; point BGIPATH at the folder that holds it"
+[[ $(head -n 1 "$WL_TMP/err.out") == "$want_text" ]] || wl_fail "error text: $(head -n 1 "$WL_TMP/err.out")"
+echo "PASS installed tree, started from elsewhere, moved prefix"

@@ -1,0 +1,71 @@
+// Writes the viewers' own pictures at build time:
+//   ringpictures DRIVER_DIR icons PROGRAM OUT_DIR
+//       OUT_DIR/hicolor/NxN/apps/PROGRAM.png at the usual icon sizes, and
+//       OUT_DIR/PROGRAM_icon.cpp with the window icon as data;
+//   ringpictures DRIVER_DIR frame PROGRAM OUT.png
+//       the first frame the program shows, as a page PNG.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "pictures.h"
+#include "png_file.h"
+#include "program_icon.h"
+
+namespace {
+
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+int usage() {
+    std::fputs("usage: ringpictures DRIVER_DIR icons PROGRAM OUT_DIR\n"
+               "       ringpictures DRIVER_DIR frame PROGRAM OUT.png\n",
+               stderr);
+    return 2;
+}
+
+bool write_icon_source(const std::string& path, const std::string& program) {
+    const std::vector<uint32_t> icon = pictures::draw_icon(program, ring::kIconSize);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    std::fprintf(f, "// Written by ringpictures: %s's window icon.\n#include \"program_icon.h\"\n\n"
+                    "namespace ring {\n\nconst uint32_t kIcon[kIconSize * kIconSize] = {\n",
+                 program.c_str());
+    for (size_t i = 0; i < icon.size(); ++i)
+        std::fprintf(f, "0x%08x,%s", icon[i], i % 8 == 7 ? "\n" : " ");
+    std::fputs("};\n\n}  // namespace ring\n", f);
+    return std::fclose(f) == 0;
+}
+
+bool write_icons(const std::string& program, const std::filesystem::path& out) {
+    for (int size : kIconSizes) {
+        const std::filesystem::path dir =
+            out / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::filesystem::create_directories(dir);
+        const std::vector<uint32_t> icon = pictures::draw_icon(program, size);
+        if (!pc::write_argb_png((dir / (program + ".png")).c_str(), size, size, icon.data())) return false;
+    }
+    return write_icon_source((out / (program + "_icon.cpp")).string(), program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5 || !pictures::known_program(argv[3])) return usage();
+    setenv("BGIPATH", argv[1], 1);
+    const std::string what = argv[2], program = argv[3];
+    bool ok = false;
+    if (what == "icons") {
+        ok = write_icons(program, argv[4]);
+    } else if (what == "frame") {
+        const pc::Frame f = pictures::viewer_frame(program, "", 0);
+        pc::Page page;
+        std::copy(f.px.begin(), f.px.end(), &page.px[0][0]);
+        ok = pc::write_page_png(argv[4], page, f.rgb.data());
+    } else {
+        return usage();
+    }
+    if (!ok) std::fprintf(stderr, "ringpictures: could not write %s\n", argv[4]);
+    return ok ? 0 : 1;
+}
