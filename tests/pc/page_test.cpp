@@ -352,6 +352,12 @@ TEST(Truncate, GivesStdTruncBitForBit) {
     }
     for (const double v : all) {
         const double got = pc::truncate(v), want = std::trunc(v);
+        // A NaN stays a NaN; whether a signalling one comes back quieted
+        // differs between compilers' own std::trunc (GCC keeps its bits).
+        if (std::isnan(v)) {
+            ASSERT_TRUE(std::isnan(got));
+            continue;
+        }
         ASSERT_EQ(std::memcmp(&got, &want, 8), 0) << v;
     }
 }
