@@ -2,8 +2,8 @@
 # Recording in a real window: Ctrl+Shift+F5 (the X server keeps Ctrl+Alt+F5
 # for switching consoles) starts and stops a GIF named as the
 # screenshots are, never over a file; a held page is one frame, exactly what
-# the window shows; closing the window or killing the program leaves a valid
-# file; a full disk and the file size limit stop the recording with a message
+# the window shows; closing the window, a signal or killing the program
+# leaves a valid file; a full disk and the file size limit stop the recording with a message
 # and a valid file while the program goes on.
 . "$(dirname "$0")/winlib.sh"
 USAGE="usage: recording_window_test.sh BIN_DIR WM_DELETE GIF_INFO"
@@ -113,18 +113,31 @@ kill -KILL "$WL_PID"
 wl_wait_exit || wl_fail "wirering survived SIGKILL"
 (( $(frames_of "$run/wirering-0005.gif") >= 5 )) || wl_fail "after SIGKILL wirering-0005.gif is not a whole GIF"
 
+# Ended by a signal while it records: the program ends as a closed window
+# does, the file is finished and said, and the status is the signal's.
+wl_start "$run" BGIPATH="$BIN" -- "$BIN/wirering"
+wl_wait_window
+wl_key ctrl+shift+F5
+wl_wait_line "$WL_ERR" '^recording wirering-0006\.gif$' || wl_fail "no 'recording wirering-0006.gif'"
+sleep 0.5
+kill -TERM "$WL_PID"
+wl_wait_exit || wl_fail "wirering survived SIGTERM"
+[[ $WL_STATUS -eq 143 ]] || wl_fail "status $WL_STATUS after SIGTERM, want 143"
+grep -qE '^saved wirering-0006\.gif ' "$WL_ERR" || wl_fail "SIGTERM did not say what it saved"
+(( $(frames_of "$run/wirering-0006.gif") >= 5 )) || wl_fail "after SIGTERM wirering-0006.gif is not a whole GIF"
+
 # The file size limit of the process: the recording stops short of it, says
 # so, and leaves a whole file; the program goes on.
 wl_start "$run" BGIPATH="$BIN" -- bash -c 'ulimit -f 48 && exec "$0"' "$BIN/wirering"
 wl_wait_window
 wl_key ctrl+shift+F5
-wl_wait_line "$WL_ERR" '^recording wirering-0006\.gif$' || wl_fail "no 'recording wirering-0006.gif'"
-wl_wait_line "$WL_ERR" '^recording stopped: the file reached its size limit \(49152 bytes\); saved wirering-0006\.gif ' 30 ||
+wl_wait_line "$WL_ERR" '^recording wirering-0007\.gif$' || wl_fail "no 'recording wirering-0007.gif'"
+wl_wait_line "$WL_ERR" '^recording stopped: the file reached its size limit \(49152 bytes\); saved wirering-0007\.gif ' 30 ||
     wl_fail "the recording did not stop at the size limit"
 wl_check "the title no longer says it records after the limit" wait_title title_lacks recording
-size=$(stat -c %s "$run/wirering-0006.gif")
+size=$(stat -c %s "$run/wirering-0007.gif")
 (( size <= 49152 )) || wl_fail "the file grew to $size bytes, past the limit"
-(( $(frames_of "$run/wirering-0006.gif") >= 5 )) || wl_fail "at the limit wirering-0006.gif is not a whole GIF"
+(( $(frames_of "$run/wirering-0007.gif") >= 5 )) || wl_fail "at the limit wirering-0007.gif is not a whole GIF"
 still_runs "after the size limit"
 wl_key q
 wl_wait_exit || wl_fail "wirering did not end after q"
