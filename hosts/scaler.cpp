@@ -1,6 +1,7 @@
 // The page scaled into a 4:3 picture: per-axis tables of source index and
-// blend weight, a row pass through the palette (gathers where the processor
-// has AVX2, plain loops elsewhere), rows repeated by copying.
+// blend weight, a row pass through the palette (table lookups in vector
+// registers where the processor has AVX2, plain loops elsewhere), rows
+// repeated by copying.
 #include "scaler.h"
 
 #include <algorithm>
@@ -86,18 +87,24 @@ void axis(Filter filter, int n, int m, std::vector<int32_t>* index, std::vector<
 void groups(ScalePlan* plan) {
     const size_t n = plan->x_index.size() / 8;
     plan->group_base.assign(n, 0);
-    plan->group_shuffle.assign(n * 16, 0);
-    plan->groups_fit = true;
+    plan->group_offset.assign(n * 16, 0);
+    plan->groups_fit = plan->groups_fit_8 = true;
     for (size_t k = 0; k < n; ++k) {
         const int32_t base = plan->x_index[k * 8];
         plan->group_base[k] = base;
         for (int j = 0; j < 8; ++j) {
             const int32_t off = plan->x_index[k * 8 + j] - base;
-            if (off + 1 > 15) plan->groups_fit = false;
-            plan->group_shuffle[k * 16 + j] = static_cast<uint8_t>(std::min(off, 15));
-            plan->group_shuffle[k * 16 + 8 + j] = static_cast<uint8_t>(std::min(off + 1, 15));
+            const int32_t next = plan->x_weight[k * 8 + j] != 0 ? off + 1 : off;
+            if (next > 15) plan->groups_fit = false;
+            if (next > 7) plan->groups_fit_8 = false;
+            plan->group_offset[k * 16 + j] = std::min(off, 15);
+            plan->group_offset[k * 16 + 8 + j] = std::min(next, 15);
         }
     }
+    plan->groups_fit_8 = plan->groups_fit_8 && plan->groups_fit;
+    auto some = [&](auto pred) { return std::any_of(plan->x_weight.begin(), plan->x_weight.end(), pred); };
+    plan->x_blend = some([](uint32_t w) { return w != 0; });
+    plan->x_half = !some([](uint32_t w) { return w != 0 && w != 128 * 0x10001u; });
 }
 
 // Per channel (c0 (256 - w) + c1 w + 128) / 256, alpha included.
@@ -108,22 +115,28 @@ inline uint32_t mix(uint32_t c0, uint32_t c1, uint32_t w) {
     return rb | ag;
 }
 
+// The palette as opaque pixels, and as planes of blue, green and red bytes
+// for byte lookups.
+struct Palette {
+    uint32_t px[16];
+    alignas(16) uint8_t plane[3][16];
+};
+
 // The kernels the two paths share in shape: a source row of colour numbers
-// (16 spare bytes at its end) through the plan's columns, and two such rows
-// mixed.
+// through the plan's columns, and two such rows mixed.
 struct Kernels {
-    void (*row)(const ScalePlan&, const uint8_t* src, const uint32_t lut[16], uint32_t* out);
+    void (*row)(const ScalePlan&, const uint8_t* src, const Palette& lut, uint32_t* out);
     void (*mix_rows)(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n);
 };
 
-void row_portable(const ScalePlan& plan, const uint8_t* src, const uint32_t lut[16], uint32_t* out) {
+void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* out) {
     const int n = plan.picture.w;
     const int32_t* index = plan.x_index.data();
     const uint32_t* weight = plan.x_weight.data();
     for (int x = 0; x < n; ++x) {
         const uint32_t w = weight[x] & 0xFFFF;
-        const uint32_t c0 = lut[src[index[x]] & 15];
-        out[x] = w == 0 ? c0 : mix(c0, lut[src[index[x] + 1] & 15], w);
+        const uint32_t c0 = lut.px[src[index[x]] & 15];
+        out[x] = w == 0 ? c0 : mix(c0, lut.px[src[index[x] + 1] & 15], w);
     }
 }
 
@@ -132,60 +145,109 @@ void mix_rows_portable(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_
 }
 
 #ifdef RING_HAVE_X86
+// mix() exactly: (c0 256 + d w + 128) >> 8 with d = c1 - c0 is c0 plus d w / 256
+// rounded half up, which is what mulhrs gives for d times w 128. w holds
+// each column's weight in both 16-bit halves.
 __attribute__((target("avx2"))) inline __m256i mix8(__m256i c0, __m256i c1, __m256i w) {
     const __m256i low = _mm256_set1_epi32(0xFF00FF);
-    const __m256i half = _mm256_set1_epi32(0x800080);
-    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi32(0x1000100), w);
-    const __m256i rb = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(c0, low), iw),
-                         _mm256_mullo_epi16(_mm256_and_si256(c1, low), w)),
-        half);
-    const __m256i ag = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(c0, 8), low), iw),
-                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(c1, 8), low), w)),
-        half);
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_andnot_si256(low, ag));
+    const __m256i w128 = _mm256_slli_epi16(w, 7);
+    const __m256i rb0 = _mm256_and_si256(c0, low), ag0 = _mm256_srli_epi16(c0, 8);
+    const __m256i rb1 = _mm256_and_si256(c1, low), ag1 = _mm256_srli_epi16(c1, 8);
+    const __m256i rb = _mm256_add_epi16(rb0, _mm256_mulhrs_epi16(_mm256_sub_epi16(rb1, rb0), w128));
+    const __m256i ag = _mm256_add_epi16(ag0, _mm256_mulhrs_epi16(_mm256_sub_epi16(ag1, ag0), w128));
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
-// 8 columns a step: one shuffle picks the colour numbers of pixels i and
-// i + 1 from 16 source bytes, three more look up blue, green and red, then
-// the two sets of 8 pixels are mixed. Writes whole groups: out has the padded
-// width.
-__attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8_t* src, const uint32_t lut[16],
+// 8 pixels of a 16-pixel window w0, w1 at offsets 0..15.
+__attribute__((target("avx2"))) inline __m256i pick16(__m256i w0, __m256i w1, __m256i off) {
+    const __m256 lo = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(w0, off));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(w1, off));
+    return _mm256_castps_si256(_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(off, 28))));
+}
+
+// The page's row through the palette, 32 pixels a step: byte lookups of
+// blue, green and red, interleaved into pixels with opaque alpha.
+__attribute__((target("avx2"))) void expand_avx2(const uint8_t* src, const Palette& lut, uint32_t* px) {
+    const auto& plane = lut.plane;
+    const __m256i tb = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(plane[0])));
+    const __m256i tg = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(plane[1])));
+    const __m256i tr = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(plane[2])));
+    const __m256i ta = _mm256_set1_epi8(static_cast<char>(0xFF)), low = _mm256_set1_epi8(15);
+    static_assert(kPageWidth % 32 == 0);
+    for (int x = 0; x < kPageWidth; x += 32) {
+        const __m256i i = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), low);
+        const __m256i b = _mm256_shuffle_epi8(tb, i), g = _mm256_shuffle_epi8(tg, i), r = _mm256_shuffle_epi8(tr, i);
+        const __m256i bg_lo = _mm256_unpacklo_epi8(b, g), bg_hi = _mm256_unpackhi_epi8(b, g);
+        const __m256i ra_lo = _mm256_unpacklo_epi8(r, ta), ra_hi = _mm256_unpackhi_epi8(r, ta);
+        // Each 128-bit lane holds 4 runs of 4 pixels: 0-3, 4-7, 8-11, 12-15
+        // in the low lane, 16-31 likewise in the high one.
+        const __m256i p0 = _mm256_unpacklo_epi16(bg_lo, ra_lo), p1 = _mm256_unpackhi_epi16(bg_lo, ra_lo);
+        const __m256i p2 = _mm256_unpacklo_epi16(bg_hi, ra_hi), p3 = _mm256_unpackhi_epi16(bg_hi, ra_hi);
+        auto* o = reinterpret_cast<__m256i*>(px + x);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+}
+
+enum class Mix { None, Half, Any };
+
+// 8 columns a step: each picks its pixels i and i + 1 from a window of the
+// expanded row (8 pixels wide, or 16) and mixes them. Where every weight is
+// 0 or 128 the mix is an average, and a column of weight 0 picked i twice.
+template <bool Narrow, Mix M>
+__attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
+    const int groups = static_cast<int>(plan.group_base.size());
+    const int32_t* base = plan.group_base.data();
+    const int32_t* offset = plan.group_offset.data();
+    const uint32_t* weight = plan.x_weight.data();
+    for (int k = 0; k < groups; ++k, offset += 16, weight += 8, out += 8) {
+        const uint32_t* from = px + base[k];
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i o0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset));
+        const __m256i o1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + 8));
+        __m256i c0, c1;
+        if constexpr (Narrow) {
+            c0 = _mm256_permutevar8x32_epi32(w0, o0);
+            if constexpr (M != Mix::None) c1 = _mm256_permutevar8x32_epi32(w0, o1);
+        } else {
+            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+            c0 = pick16(w0, w1, o0);
+            if constexpr (M != Mix::None) c1 = pick16(w0, w1, o1);
+        }
+        if constexpr (M == Mix::Half) c0 = _mm256_avg_epu8(c0, c1);
+        if constexpr (M == Mix::Any)
+            c0 = mix8(c0, c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
+    }
+}
+
+// The source row through the palette once (8 pixels a step, two 8-entry
+// lookups), then through the columns. Writes whole groups: out has the
+// padded width.
+__attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8_t* src, const Palette& lut,
                                               uint32_t* out) {
     if (!plan.groups_fit) {
         row_portable(plan, src, lut, out);
         return;
     }
-    alignas(16) uint8_t b[16], g[16], r[16];
-    for (int i = 0; i < 16; ++i) {
-        b[i] = static_cast<uint8_t>(lut[i]);
-        g[i] = static_cast<uint8_t>(lut[i] >> 8);
-        r[i] = static_cast<uint8_t>(lut[i] >> 16);
-    }
-    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
-    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(g));
-    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(r));
-    const __m128i ta = _mm_set1_epi8(static_cast<char>(0xFF));
-    const __m128i low = _mm_set1_epi8(15);
-    const bool sharp = plan.filter == Filter::Sharp;
-    const int groups = static_cast<int>(plan.group_base.size());
-    const uint32_t* weight = plan.x_weight.data();
-    for (int k = 0; k < groups; ++k, out += 8) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + plan.group_base[k]));
-        const __m128i ctrl = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&plan.group_shuffle[size_t(k) * 16]));
-        const __m128i idx = _mm_and_si128(_mm_shuffle_epi8(bytes, ctrl), low);
-        const __m128i vb = _mm_shuffle_epi8(tb, idx), vg = _mm_shuffle_epi8(tg, idx), vr = _mm_shuffle_epi8(tr, idx);
-        const __m128i bg_lo = _mm_unpacklo_epi8(vb, vg), ra_lo = _mm_unpacklo_epi8(vr, ta);
-        const __m256i c0 = _mm256_set_m128i(_mm_unpackhi_epi16(bg_lo, ra_lo), _mm_unpacklo_epi16(bg_lo, ra_lo));
-        if (!sharp) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
-            continue;
-        }
-        const __m128i bg_hi = _mm_unpackhi_epi8(vb, vg), ra_hi = _mm_unpackhi_epi8(vr, ta);
-        const __m256i c1 = _mm256_set_m128i(_mm_unpackhi_epi16(bg_hi, ra_hi), _mm_unpacklo_epi16(bg_hi, ra_hi));
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + size_t(k) * 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mix8(c0, c1, w));
+    // As wide as the page, the columns are the source's own: the row through
+    // the palette is the result.
+    alignas(32) uint32_t window[kPageWidth + 16];
+    uint32_t* px = plan.picture.w == kPageWidth ? out : window;
+    std::fill_n(window + kPageWidth, 16, 0u);  // a window may reach 15 past the last pixel
+    expand_avx2(src, lut, px);
+    if (px == out) return;
+    const Mix m = !plan.x_blend ? Mix::None : plan.x_half ? Mix::Half : Mix::Any;
+    if (plan.groups_fit_8) {
+        if (m == Mix::None) columns_avx2<true, Mix::None>(plan, px, out);
+        if (m == Mix::Half) columns_avx2<true, Mix::Half>(plan, px, out);
+        if (m == Mix::Any) columns_avx2<true, Mix::Any>(plan, px, out);
+    } else {
+        if (m == Mix::None) columns_avx2<false, Mix::None>(plan, px, out);
+        if (m == Mix::Half) columns_avx2<false, Mix::Half>(plan, px, out);
+        if (m == Mix::Any) columns_avx2<false, Mix::Any>(plan, px, out);
     }
 }
 
@@ -193,6 +255,12 @@ __attribute__((target("avx2"))) void mix_rows_avx2(const uint32_t* a, const uint
                                                    int n) {
     const __m256i vw = _mm256_set1_epi32(static_cast<int>(w * 0x10001u));
     int x = 0;
+    if (w == 128)  // a half mix is an average, rounded up alike
+        for (; x + 8 <= n; x += 8) {
+            const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+            const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_avg_epu8(c0, c1));
+        }
     for (; x + 8 <= n; x += 8) {
         const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
         const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
@@ -206,43 +274,35 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
                 size_t pitch) {
     const int pw = plan.picture.w, ph = plan.picture.h;
     if (pw <= 0 || ph <= 0) return;
-    uint32_t lut[16];
-    for (int i = 0; i < 16; ++i) lut[i] = kOpaque | (rgb[i] & 0xFFFFFFu);
+    Palette lut;
+    for (int i = 0; i < 16; ++i) {
+        lut.px[i] = kOpaque | (rgb[i] & 0xFFFFFFu);
+        for (int c = 0; c < 3; ++c) lut.plane[c][i] = static_cast<uint8_t>(rgb[i] >> (8 * c));
+    }
     const size_t padded = plan.x_index.size();
-    // The source row with spare bytes, and the last two source rows through
-    // the columns: rows go down the page, so each is made once.
-    uint8_t src[kPageWidth + 16] = {};
+    // The last two source rows through the columns: rows go down the page,
+    // so each is made once, and a row repeated is copied from them.
     std::vector<uint32_t> scratch(2 * padded);
     int cached[2] = {-1, -1};
     auto source_row = [&](int y) -> const uint32_t* {
         for (int s = 0; s < 2; ++s)
             if (cached[s] == y) return &scratch[s * padded];
         const int s = cached[0] < cached[1] ? 0 : 1;  // the older one
-        std::memcpy(src, page.px[y], kPageWidth);
-        k.row(plan, src, lut, &scratch[s * padded]);
+        k.row(plan, page.px[y], lut, &scratch[s * padded]);
         cached[s] = y;
         return &scratch[s * padded];
     };
     auto* out = reinterpret_cast<uint8_t*>(dst);
-    const uint8_t* previous = nullptr;
-    int previous_y = -1;
     for (int y = 0; y < ph; ++y, out += pitch) {
         const int i = plan.y_index[y];
         const uint32_t w = plan.y_weight[y] & 0xFFFF;
         auto* row = reinterpret_cast<uint32_t*>(out);
-        if (w == 0) {
-            if (i == previous_y) {
-                std::memcpy(row, previous, size_t(pw) * 4);  // a repeated row: copy the last one
-            } else {
-                std::memcpy(row, source_row(i), size_t(pw) * 4);
-                previous = out;
-                previous_y = i;
-            }
-        } else {
+        if (w == 0)
+            std::memcpy(row, source_row(i), size_t(pw) * 4);
+        else {
             const uint32_t* a = source_row(i);
-            const uint32_t* b = source_row(i + 1);
+            const uint32_t* b = source_row(i + 1);  // evicts the row above a, not a
             k.mix_rows(a, b, w, row, pw);
-            previous_y = -1;
         }
     }
 }

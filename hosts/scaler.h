@@ -32,13 +32,15 @@ struct ScalePlan {
     Rect picture;
     std::vector<int32_t> x_index, y_index;
     std::vector<uint32_t> x_weight, y_weight;  // the weight in both 16-bit halves
-    // The columns in groups of 8 for byte shuffles: the group's first source
-    // index, then 16 offsets from it (8 for i, 8 for i + 1); usable when every
-    // group spans less than 16 source pixels (a picture as wide as the page
-    // or wider).
+    // The columns in groups of 8 for vector lookups: the group's first source
+    // index, then 16 offsets from it (8 for i, 8 for i + 1, or for i again
+    // where the weight is 0); usable when every offset is below 16 (a picture
+    // as wide as the page or wider), and in one 8-pixel window when below 8.
     std::vector<int32_t> group_base;
-    std::vector<uint8_t> group_shuffle;
-    bool groups_fit = false;
+    std::vector<int32_t> group_offset;
+    bool groups_fit = false, groups_fit_8 = false;
+    bool x_blend = false;  // some column mixes two source pixels
+    bool x_half = false;   // every column that mixes weighs them 128 : 128
 };
 
 ScalePlan make_scale_plan(Filter filter, int out_w, int out_h);

@@ -261,4 +261,40 @@ TEST(Scaler, VectorPathGivesThePortableBytesAndStaysInThePicture) {
         }
 }
 
+// The vector mixes against the portable ones where rounding is most at
+// stake: channels 255 apart, full-range colours with junk in the top byte,
+// and colour numbers with junk above the low 4 bits.
+TEST(Scaler, VectorPathMatchesForExtremePalettesAndStrayBits) {
+    struct Case {
+        const char* what;
+        unsigned seed;
+        bool extremes, stray_bits;
+    };
+    const Case cases[] = {{"channels 0 or 255", 5, true, false},
+                          {"random 32-bit colours", 6, false, false},
+                          {"colour numbers with high bits", 7, false, true}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        static pc::Page page;
+        for (auto& row : page.px)
+            for (uint8_t& p : row) p = static_cast<uint8_t>(c.stray_bits ? rng() : rng() & 15);
+        uint32_t rgb[16];
+        for (uint32_t i = 0; i < 16; ++i) {
+            // Bits 0-2 pick the channels at 255, bit 3 turns them over.
+            const uint32_t corner = (i & 1 ? 0xFF : 0) | (i & 2 ? 0xFF00 : 0) | (i & 4 ? 0xFF0000 : 0);
+            rgb[i] = c.extremes ? corner ^ (i & 8 ? 0xFFFFFF : 0) : static_cast<uint32_t>(rng());
+        }
+        for (Filter filter : kFilters)
+            for (Size s : kSizes) {
+                SCOPED_TRACE(testing::Message() << c.what << " " << name(filter) << " " << s.w << "x" << s.h);
+                const pc::ScalePlan plan = pc::make_scale_plan(filter, s.w, s.h);
+                const size_t pitch = size_t(plan.picture.w) * 4;
+                std::vector<uint32_t> fast(size_t(plan.picture.w) * plan.picture.h, 1), portable(fast.size(), 2);
+                pc::scale_picture(plan, page, rgb, fast.data(), pitch);
+                pc::scale_picture_portable(plan, page, rgb, portable.data(), pitch);
+                EXPECT_TRUE(fast == portable);
+            }
+    }
+}
+
 }  // namespace
