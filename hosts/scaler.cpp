@@ -84,24 +84,44 @@ void axis(Filter filter, int n, int m, std::vector<int32_t>* index, std::vector<
     for (int x = m; x < padded; ++x) (*index)[x] = (*index)[m - 1];
 }
 
+// Columns x0 .. x0 + size - 1 against the first one's source index: each
+// one's offset to its pixel i and to the pixel it mixes with (i again at
+// weight 0). Gives the first one's index.
+template <class F>
+int32_t offsets(const ScalePlan& plan, size_t x0, int size, F&& f) {
+    const int32_t base = plan.x_index[x0];
+    for (int j = 0; j < size; ++j) {
+        const int32_t off = plan.x_index[x0 + j] - base;
+        f(j, off, plan.x_weight[x0 + j] != 0 ? off + 1 : off);
+    }
+    return base;
+}
+
 void groups(ScalePlan* plan) {
     const size_t n = plan->x_index.size() / 8;
     plan->group_base.assign(n, 0);
     plan->group_offset.assign(n * 16, 0);
-    plan->groups_fit = plan->groups_fit_8 = true;
-    for (size_t k = 0; k < n; ++k) {
-        const int32_t base = plan->x_index[k * 8];
-        plan->group_base[k] = base;
-        for (int j = 0; j < 8; ++j) {
-            const int32_t off = plan->x_index[k * 8 + j] - base;
-            const int32_t next = plan->x_weight[k * 8 + j] != 0 ? off + 1 : off;
+    plan->groups_fit = true;
+    for (size_t k = 0; k < n; ++k)
+        plan->group_base[k] = offsets(*plan, k * 8, 8, [&](int j, int32_t off, int32_t next) {
             if (next > 15) plan->groups_fit = false;
-            if (next > 7) plan->groups_fit_8 = false;
             plan->group_offset[k * 16 + j] = std::min(off, 15);
             plan->group_offset[k * 16 + 8 + j] = std::min(next, 15);
-        }
-    }
-    plan->groups_fit_8 = plan->groups_fit_8 && plan->groups_fit;
+        });
+    // Each 4 columns from 4 pixels, for byte shuffles within 128-bit lanes.
+    plan->lane_base.assign(n * 2, 0);
+    plan->lane_shuffle.assign(n * 64, 0);
+    plan->lanes_fit = plan->groups_fit;
+    for (size_t l = 0; l < n * 2; ++l)
+        plan->lane_base[l] = offsets(*plan, l * 4, 4, [&](int j, int32_t off, int32_t next) {
+            if (next > 3) plan->lanes_fit = false;
+            for (int b = 0; b < 4; ++b) {
+                // lane l % 2 of group l / 2: i in bytes 0-31, i + 1 in 32-63
+                const size_t at = (l / 2) * 64 + (l % 2) * 16 + size_t(j) * 4 + b;
+                plan->lane_shuffle[at] = static_cast<uint8_t>(std::min(off, 3) * 4 + b);
+                plan->lane_shuffle[at + 32] = static_cast<uint8_t>(std::min(next, 3) * 4 + b);
+            }
+        });
     auto some = [&](auto pred) { return std::any_of(plan->x_weight.begin(), plan->x_weight.end(), pred); };
     plan->x_blend = some([](uint32_t w) { return w != 0; });
     plan->x_half = !some([](uint32_t w) { return w != 0 && w != 128 * 0x10001u; });
@@ -153,9 +173,11 @@ __attribute__((target("avx2"))) inline __m256i mix8(__m256i c0, __m256i c1, __m2
     const __m256i w128 = _mm256_slli_epi16(w, 7);
     const __m256i rb0 = _mm256_and_si256(c0, low), ag0 = _mm256_srli_epi16(c0, 8);
     const __m256i rb1 = _mm256_and_si256(c1, low), ag1 = _mm256_srli_epi16(c1, 8);
-    const __m256i rb = _mm256_add_epi16(rb0, _mm256_mulhrs_epi16(_mm256_sub_epi16(rb1, rb0), w128));
-    const __m256i ag = _mm256_add_epi16(ag0, _mm256_mulhrs_epi16(_mm256_sub_epi16(ag1, ag0), w128));
-    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+    // Each channel's change keeps it in 0..255, so the changes add to c0
+    // without carries.
+    const __m256i rb = _mm256_mulhrs_epi16(_mm256_sub_epi16(rb1, rb0), w128);
+    const __m256i ag = _mm256_mulhrs_epi16(_mm256_sub_epi16(ag1, ag0), w128);
+    return _mm256_add_epi16(_mm256_add_epi16(c0, rb), _mm256_slli_epi16(ag, 8));
 }
 
 // 8 pixels of a 16-pixel window w0, w1 at offsets 0..15.
@@ -196,7 +218,31 @@ enum class Mix { None, Half, Any };
 // 8 columns a step: each picks its pixels i and i + 1 from a window of the
 // expanded row (8 pixels wide, or 16) and mixes them. Where every weight is
 // 0 or 128 the mix is an average, and a column of weight 0 picked i twice.
-template <bool Narrow, Mix M>
+template <Mix M>
+__attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
+    const int groups = static_cast<int>(plan.group_base.size());
+    const int32_t* base = plan.lane_base.data();
+    const uint8_t* shuffle = plan.lane_shuffle.data();
+    const uint32_t* weight = plan.x_weight.data();
+    for (int k = 0; k < groups; ++k, base += 2, shuffle += 64, weight += 8, out += 8) {
+        const __m256i win = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + base[0]))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + base[1])), 1);
+        __m256i c0 = _mm256_shuffle_epi8(win, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffle)));
+        if constexpr (M != Mix::None) {
+            const __m256i c1 =
+                _mm256_shuffle_epi8(win, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffle + 32)));
+            if constexpr (M == Mix::Half) c0 = _mm256_avg_epu8(c0, c1);
+            if constexpr (M == Mix::Any)
+                c0 = mix8(c0, c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
+    }
+}
+
+// 8 columns a step from a 16-pixel window (two 8-pixel lookups), for
+// columns too far apart for lanes.
+template <Mix M>
 __attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
     const int groups = static_cast<int>(plan.group_base.size());
     const int32_t* base = plan.group_base.data();
@@ -205,27 +251,21 @@ __attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const u
     for (int k = 0; k < groups; ++k, offset += 16, weight += 8, out += 8) {
         const uint32_t* from = px + base[k];
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-        const __m256i o0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset));
-        const __m256i o1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + 8));
-        __m256i c0, c1;
-        if constexpr (Narrow) {
-            c0 = _mm256_permutevar8x32_epi32(w0, o0);
-            if constexpr (M != Mix::None) c1 = _mm256_permutevar8x32_epi32(w0, o1);
-        } else {
-            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
-            c0 = pick16(w0, w1, o0);
-            if constexpr (M != Mix::None) c1 = pick16(w0, w1, o1);
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+        __m256i c0 = pick16(w0, w1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset)));
+        if constexpr (M != Mix::None) {
+            const __m256i c1 = pick16(w0, w1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + 8)));
+            if constexpr (M == Mix::Half) c0 = _mm256_avg_epu8(c0, c1);
+            if constexpr (M == Mix::Any)
+                c0 = mix8(c0, c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)));
         }
-        if constexpr (M == Mix::Half) c0 = _mm256_avg_epu8(c0, c1);
-        if constexpr (M == Mix::Any)
-            c0 = mix8(c0, c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
     }
 }
 
-// The source row through the palette once (8 pixels a step, two 8-entry
-// lookups), then through the columns. Writes whole groups: out has the
-// padded width.
+// The source row through the palette once, then through the columns: in
+// lanes where they fit, else from 16-pixel windows. Writes whole groups:
+// out has the padded width.
 __attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8_t* src, const Palette& lut,
                                               uint32_t* out) {
     if (!plan.groups_fit) {
@@ -240,14 +280,14 @@ __attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8
     expand_avx2(src, lut, px);
     if (px == out) return;
     const Mix m = !plan.x_blend ? Mix::None : plan.x_half ? Mix::Half : Mix::Any;
-    if (plan.groups_fit_8) {
-        if (m == Mix::None) columns_avx2<true, Mix::None>(plan, px, out);
-        if (m == Mix::Half) columns_avx2<true, Mix::Half>(plan, px, out);
-        if (m == Mix::Any) columns_avx2<true, Mix::Any>(plan, px, out);
+    if (plan.lanes_fit) {
+        if (m == Mix::None) lanes_avx2<Mix::None>(plan, px, out);
+        if (m == Mix::Half) lanes_avx2<Mix::Half>(plan, px, out);
+        if (m == Mix::Any) lanes_avx2<Mix::Any>(plan, px, out);
     } else {
-        if (m == Mix::None) columns_avx2<false, Mix::None>(plan, px, out);
-        if (m == Mix::Half) columns_avx2<false, Mix::Half>(plan, px, out);
-        if (m == Mix::Any) columns_avx2<false, Mix::Any>(plan, px, out);
+        if (m == Mix::None) columns_avx2<Mix::None>(plan, px, out);
+        if (m == Mix::Half) columns_avx2<Mix::Half>(plan, px, out);
+        if (m == Mix::Any) columns_avx2<Mix::Any>(plan, px, out);
     }
 }
 

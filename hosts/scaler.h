@@ -35,10 +35,17 @@ struct ScalePlan {
     // The columns in groups of 8 for vector lookups: the group's first source
     // index, then 16 offsets from it (8 for i, 8 for i + 1, or for i again
     // where the weight is 0); usable when every offset is below 16 (a picture
-    // as wide as the page or wider), and in one 8-pixel window when below 8.
+    // as wide as the page or wider).
     std::vector<int32_t> group_base;
     std::vector<int32_t> group_offset;
-    bool groups_fit = false, groups_fit_8 = false;
+    bool groups_fit = false;
+    // The same in lanes of 4 columns taken from 4 pixels: each lane's first
+    // source index, and byte shuffles (32 for i, 32 for i + 1 a group);
+    // usable when the 4 pixels hold them all (pictures of about 850 pixels
+    // wide or more).
+    std::vector<int32_t> lane_base;
+    std::vector<uint8_t> lane_shuffle;
+    bool lanes_fit = false;
     bool x_blend = false;  // some column mixes two source pixels
     bool x_half = false;   // every column that mixes weighs them 128 : 128
 };
