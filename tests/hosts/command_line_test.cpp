@@ -1,13 +1,13 @@
 // The desktop programs' command line: argument lists and what each gives
 // (status, standard output, standard error, the options), in-process.
-#include "command_line.h"
+#include "hosts/cli/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "install_paths.h"
+#include "hosts/cli/install_paths.h"
 
 namespace {
 
