@@ -47,9 +47,13 @@ std::string help_text(const ProgramAbout& about) {
          "holds the program until another key.\n"
          "\nEnvironment:\n"
          "  BGIPATH  the folder of the driver file RINGGFX.DRV. Unset: the current\n"
-         "           folder, then ";
-    const std::string data = installed_data_folder();
-    t += data.empty() ? std::string("the installed data folder") : data;
+         "           folder, then";
+    std::string data = installed_data_folder();
+    if (data.empty()) data = "the installed data folder";
+    // A long folder (a build tree, a deep prefix) takes a line of its own.
+    constexpr size_t kSaid = 24;  // "           folder, then "
+    t += kSaid + data.size() + 1 <= 79 ? " " : "\n           ";
+    t += data;
     t += ".\n";
     return t;
 }
