@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures.h"
+#include "tools/pictures.h"
 
 namespace {
 
