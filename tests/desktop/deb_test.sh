@@ -11,7 +11,9 @@ for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian appstrea
 done
 
 out=$WL_TMP/deb
-cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$out" >"$WL_TMP/cpack.log" 2>&1 ||
+# A umask that lets the group write, as many users have: the package's
+# folders must still be 0755.
+(umask 002 && cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$out") >"$WL_TMP/cpack.log" 2>&1 ||
     { cat "$WL_TMP/cpack.log" >&2; wl_fail "cpack -G DEB failed"; }
 debs=("$out"/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || wl_fail "cpack made no single .deb: ${debs[*]}"
