@@ -2,6 +2,7 @@
 #include "tools/pictures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
@@ -17,41 +18,128 @@ pc::Frame viewer_frame(const std::string& program, const char* keys, int frames)
     host.keep_frames(1);
     if (program == "solidring") host.keys(" ");  // the help page at start
     host.keys(keys).wait(frames);
-    if (program == "wirering")
-        pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
-    else if (program == "wirering-b")
-        pc::run_program(&host, [] { return wire::viewer_main({3, 12}); });
-    else
-        pc::run_program(&host, [] { return solid::viewer_main(); });
+    run_viewer(program, &host);
     return host.frames().empty() ? pc::Frame{} : host.last_frame();
 }
 
-std::vector<uint32_t> draw_icon(const std::string& program, int size) {
-    // The toroid alone: the wire viewers' crosses and axis ('#') and the
-    // shaded one's axis ('x') off, the panel ('i') off; a few frames turned.
-    const pc::Frame f = viewer_frame(program, program == "solidring" ? "xi" : "#i", 7);
+namespace {
+
+// In screen units a page row is 480 / 350 of a column.
+constexpr double kRow = 480.0 / 350.0;
+
+struct Box {
     int x0 = pc::kPageWidth, y0 = pc::kPageHeight, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+    double width() const { return x1 + 1 - x0; }             // in screen units
+    double height() const { return (y1 + 1 - y0) * kRow; }
+};
+
+// How round the drawn pixels lie, from 0 (a line) to 1 (a circle): the ratio
+// of the spreads along their two principal axes, in screen units.
+double roundness(const pc::Frame& f) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     for (int y = 0; y < pc::kPageHeight; ++y)
         for (int x = 0; x < pc::kPageWidth; ++x)
             if (f.at(x, y) != 0) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
+                const double u = x, v = y * kRow;
+                n += 1, sx += u, sy += v, sxx += u * u, syy += v * v, sxy += u * v;
             }
-    std::vector<uint32_t> icon(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
-    if (x1 < 0) return icon;
-    // In screen units a page row is 480 / 350 of a column: the picture is
-    // cut square in those units, with a small margin.
-    constexpr double kRow = 480.0 / 350.0;
-    const double w = x1 + 1 - x0, h = (y1 + 1 - y0) * kRow;
-    const double side = std::max(w, h) * 1.08;
-    const double left = x0 + w / 2 - side / 2, top = y0 * kRow + h / 2 - side / 2;
+    if (n < 2) return 0;
+    const double cxx = sxx / n - sx * sx / (n * n), cyy = syy / n - sy * sy / (n * n);
+    const double cxy = sxy / n - sx * sy / (n * n);
+    const double mid = (cxx + cyy) / 2, d = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
+    return mid + d > 0 ? std::sqrt(std::max(mid - d, 0.0) / (mid + d)) : 0;
+}
+
+Box drawn_box(const pc::Frame& f) {
+    Box b;
+    for (int y = 0; y < pc::kPageHeight; ++y)
+        for (int x = 0; x < pc::kPageWidth; ++x)
+            if (f.at(x, y) != 0) {
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+// The frame, among the first ones, where the toroid faces the eye most
+// (its outline roundest): there its rings and segments show best.
+pc::Frame facing_frame(const std::string& program) {
+    constexpr int kFrames = 48;
+    pc::HeadlessHost host;
+    // The first few frames still show the help page or the crosses.
+    host.keep_frames(kFrames - 4);
+    if (program == "solidring") host.keys(" ");  // the help page at start
+    // The toroid alone: the wire viewers' crosses and axis ('#') and the
+    // shaded one's axis ('x') off, the panel ('i') off.
+    host.keys(program == "solidring" ? "xi" : "#i").wait(kFrames);
+    run_viewer(program, &host);
+    const pc::Frame* best = nullptr;
+    double best_roundness = -1;
+    for (const pc::Frame& f : host.frames()) {
+        const double r = roundness(f);
+        if (r > best_roundness) best = &f, best_roundness = r;
+    }
+    return best != nullptr ? *best : pc::Frame{};
+}
+
+// How far the point (x, y) lies inside a size x size square with rounded
+// corners of radius r (negative outside), in icon pixels.
+double plate_depth(double x, double y, int size, double r) {
+    const double qx = std::abs(x - size / 2.0) - (size / 2.0 - r);
+    const double qy = std::abs(y - size / 2.0) - (size / 2.0 - r);
+    return r - std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) - std::min(std::max(qx, qy), 0.0);
+}
+
+// How much of the icon pixel (i, j) the plate covers, from 4 x 4 samples.
+double plate_coverage(int i, int j, int size, double r) {
+    int in = 0;
+    for (int sj = 0; sj < 4; ++sj)
+        for (int si = 0; si < 4; ++si) in += plate_depth(i + (si + 0.5) / 4, j + (sj + 0.5) / 4, size, r) >= 0;
+    return in / 16.0;
+}
+
+uint32_t byte(double v) { return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)); }
+
+}  // namespace
+
+void run_viewer(const std::string& program, pc::HeadlessHost* host) {
+    if (program == "wirering")
+        pc::run_program(host, [] { return wire::viewer_main({9, 6}); });
+    else if (program == "wirering-b")
+        pc::run_program(host, [] { return wire::viewer_main({3, 12}); });
+    else
+        pc::run_program(host, [] { return solid::viewer_main(); });
+}
+
+Icon draw_icon(const std::string& program, int size) {
+    Icon icon;
+    icon.size = size;
+    const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
+    icon.argb.assign(n, 0);
+    icon.figure.assign(n, 0);
+    const pc::Frame f = facing_frame(program);
+    const Box box = drawn_box(f);
+    if (box.empty()) return icon;
+    // The toroid lies on a dark plate, the emulated display's black, so that
+    // its light lines stand out on light panels as on dark ones; the plate's
+    // grey rim keeps its shape on a black panel. At 16 px both wire toroids
+    // are green rings: the EGA viewer's plate is its palette's blue.
+    const uint32_t plate_rgb = program == "wirering-b" ? f.rgb[1] : 0x0a0a0a;
+    constexpr uint32_t kRim = 0x585858;
+    const double radius = size / 5.0, rim = std::max(1.0, size / 24.0);
+    // The picture cut square in screen units, with a margin inside the plate.
+    const double side = std::max(box.width(), box.height()) * size / (size - 2 * (rim + 1));
+    const double left = box.x0 + box.width() / 2 - side / 2, top = box.y0 * kRow + box.height() / 2 - side / 2;
     const double cell = side / size;  // screen units an icon pixel covers
     // A one-pixel line covers 1 / cell of an icon pixel: its coverage is
-    // raised so that wire lines stay visible at 16 x 16.
+    // raised so that wire lines stay whole at 16 x 16.
     const double boost = std::max(1.0, cell * 0.6);
     constexpr int kSub = 8;  // samples across and down an icon pixel
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {
+            const double plate = plate_coverage(i, j, size, radius);
+            if (plate == 0) continue;
             double r = 0, g = 0, b = 0;
             int hits = 0;
             for (int sj = 0; sj < kSub; ++sj)
@@ -66,11 +154,15 @@ std::vector<uint32_t> draw_icon(const std::string& program, int size) {
                     b += f.rgb[c] & 255;
                     ++hits;
                 }
-            if (hits == 0) continue;
-            const double alpha = std::min(1.0, boost * hits / (kSub * kSub));
-            const auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)); };
-            icon[static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
-                byte(alpha * 255) << 24 | byte(r / hits) << 16 | byte(g / hits) << 8 | byte(b / hits);
+            const double alpha = hits == 0 ? 0 : std::min(1.0, boost * hits / (kSub * kSub));
+            const uint32_t ground = plate_depth(i + 0.5, j + 0.5, size, radius) < rim ? kRim : plate_rgb;
+            const auto mix = [&](double v, int shift) {
+                const double under = (ground >> shift) & 255;
+                return byte(under + alpha * (v / std::max(hits, 1) - under)) << shift;
+            };
+            const size_t at = static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i);
+            icon.argb[at] = byte(plate * 255) << 24 | mix(r, 16) | mix(g, 8) | mix(b, 0);
+            icon.figure[at] = alpha >= 0.5;
         }
     return icon;
 }

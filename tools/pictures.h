@@ -17,8 +17,18 @@ bool known_program(const std::string& program);
 // `frames` more frames (solidring's help page is left with a space first).
 pc::Frame viewer_frame(const std::string& program, const char* keys, int frames);
 
-// The program's toroid alone (no panel, no axis) as a size x size picture,
-// 0xAARRGGBB, transparent around it; pixels are squares, as on the 4:3 screen.
-std::vector<uint32_t> draw_icon(const std::string& program, int size);
+// Runs the program's viewer on the host until its script ends.
+void run_viewer(const std::string& program, pc::HeadlessHost* host);
+
+struct Icon {
+    int size = 0;
+    std::vector<uint32_t> argb;   // size x size, 0xAARRGGBB, row by row
+    std::vector<uint8_t> figure;  // 1 where the toroid covers the pixel
+};
+
+// The program's toroid alone (no panel, no axis), where it faces the eye
+// most, on a dark plate with rounded corners, transparent around; pixels
+// are squares, as on the 4:3 screen.
+Icon draw_icon(const std::string& program, int size);
 
 }  // namespace pictures

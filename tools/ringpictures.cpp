@@ -26,7 +26,7 @@ int usage() {
 }
 
 bool write_icon_source(const std::string& path, const std::string& program) {
-    const std::vector<uint32_t> icon = pictures::draw_icon(program, ring::kIconSize);
+    const std::vector<uint32_t> icon = pictures::draw_icon(program, ring::kIconSize).argb;
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return false;
     std::fprintf(f, "// Written by ringpictures: %s's window icon.\n#include \"hosts/window/program_icon.h\"\n\n"
@@ -43,8 +43,8 @@ bool write_icons(const std::string& program, const std::filesystem::path& out) {
         const std::filesystem::path dir =
             out / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::filesystem::create_directories(dir);
-        const std::vector<uint32_t> icon = pictures::draw_icon(program, size);
-        if (!pc::write_argb_png((dir / (program + ".png")).c_str(), size, size, icon.data())) return false;
+        const pictures::Icon icon = pictures::draw_icon(program, size);
+        if (!pc::write_argb_png((dir / (program + ".png")).c_str(), size, size, icon.argb.data())) return false;
     }
     return write_icon_source((out / (program + "_icon.cpp")).string(), program);
 }

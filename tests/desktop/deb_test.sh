@@ -1,20 +1,30 @@
 #!/bin/bash
-# cpack -G DEB: the package's fields and contents, its desktop entries
-# valid, and its programs unpacked into a scratch root (dpkg -x) draw their
-# first frame there, started from an unrelated folder without BGIPATH.
+# cpack -G DEB: lintian's verdict, the package's fields and contents, its
+# desktop entries and AppStream metadata valid, and its programs unpacked
+# into a scratch root (dpkg -x) draw their first frame there, started from
+# an unrelated folder without BGIPATH.
 . "$(dirname "$0")/desktoplib.sh"
 BUILD=$(cd "${1:?usage: deb_test.sh BUILD_DIR}" && pwd) || exit 1
 wl_init
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian appstreamcli dpkg-parsechangelog; do
     command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"
 done
 
 out=$WL_TMP/deb
-cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$out" >"$WL_TMP/cpack.log" 2>&1 ||
+# A umask that lets the group write, as many users have: the package's
+# folders must still be 0755.
+(umask 002 && cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$out") >"$WL_TMP/cpack.log" 2>&1 ||
     { cat "$WL_TMP/cpack.log" >&2; wl_fail "cpack -G DEB failed"; }
 debs=("$out"/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || wl_fail "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
+
+# --- lintian: no error or warning; pedantic: no hardening tag ---
+lintian --fail-on error,warning "$deb" >"$WL_TMP/lintian.txt" 2>&1 ||
+    { cat "$WL_TMP/lintian.txt" >&2; wl_fail "lintian finds errors or warnings"; }
+lintian --pedantic -I "$deb" >"$WL_TMP/lintian-pedantic.txt" 2>&1
+grep -E '^[EWIP]: [^ ]+ hardening-' "$WL_TMP/lintian-pedantic.txt" &&
+    wl_fail "lintian --pedantic finds the programs built without hardening"
 
 # --- Fields ---
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -24,6 +34,8 @@ wl_check "the architecture" test "$(field Architecture)" = "$(dpkg --print-archi
 description=$(field Description)
 [[ $description == *"wirering-b"* && $description != *";"[a-z0-9]* ]] ||
     wl_fail "the description is not the text it was given: $description"
+long=$(awk 'length > 80' <<<"$description")
+[[ -z $long ]] || wl_fail "description lines beyond 80 columns: $long"
 depends=$(field Depends)
 for lib in libsdl2 libpng16 libc6 libstdc++6 libx11; do
     [[ $depends == *"$lib"* ]] || wl_fail "Depends has no $lib: $depends"
@@ -31,15 +43,17 @@ done
 
 # --- Contents ---
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$WL_TMP/contents.txt"
-want=(/usr/share/ringviewers/RINGGFX.DRV /usr/share/doc/ringviewers/README.md /usr/share/doc/ringviewers/LICENSE)
+want=(/usr/share/ringviewers/RINGGFX.DRV "${DOC_FILES[@]/#//usr/}")
 for p in "${PROGRAMS[@]}"; do
-    want+=("/usr/bin/$p" "/usr/share/applications/$p.desktop" "/usr/share/man/man6/$p.6")
+    want+=("/usr/bin/$p" "/usr/share/applications/$p.desktop" "/usr/share/man/man6/$p.6.gz"
+           "/usr/share/metainfo/$(metainfo_name "$p")")
     for s in "${ICON_SIZES[@]}"; do want+=("/usr/share/icons/hicolor/${s}x$s/apps/$p.png"); done
 done
 for f in "${want[@]}"; do
     grep -qxF "$f" "$WL_TMP/contents.txt" || wl_fail "not in the package: $f"
 done
 grep -v '/$' "$WL_TMP/contents.txt" | grep -v '^/usr/' && wl_fail "files outside /usr"
+grep -E '^/usr/share/man/.*[^z]$' "$WL_TMP/contents.txt" | grep -v '/$' && wl_fail "manual pages not gzipped"
 
 # --- Unpacked into a scratch root ---
 root=$WL_TMP/root
@@ -48,6 +62,7 @@ for p in "${PROGRAMS[@]}"; do
     desktop-file-validate "$root/usr/share/applications/$p.desktop" ||
         wl_fail "desktop-file-validate $p.desktop from the package"
 done
+check_docs "$root/usr"
 # The programs are stripped: no debugging sections left.
 readelf -S "$root/usr/bin/wirering" | grep -q '\.debug_info' && wl_fail "wirering is not stripped"
 

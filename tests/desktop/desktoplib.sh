@@ -23,3 +23,53 @@ first_frame_drawn() {
     wl_check "$program's status after q" test "$WL_STATUS" -eq 0
     [[ ! -s $WL_OUT ]] || wl_fail "$program printed: $(head -c 300 "$WL_OUT")"
 }
+
+SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+DOC_FILES=(share/doc/ringviewers/README share/doc/ringviewers/copyright share/doc/ringviewers/changelog.gz)
+
+# The AppStream file of PROGRAM, named for its component id.
+metainfo_name() { echo "invalid.ringviewers.${1//-/_}.metainfo.xml"; }
+
+# The files around the programs in the tree under ROOT (a prefix): the
+# copyright file in Debian's machine-readable form with the licence, the
+# changelog at the build's version, the README for users, one manual page
+# for both wire viewers, and AppStream metadata that validates and names
+# each program's desktop entry and the version.
+check_docs() {
+    local root=$1 doc=$1/share/doc/ringviewers p version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
+    [[ -n $version ]] || wl_fail "no project version in $BUILD/CMakeCache.txt"
+    wl_check "the copyright file is machine-readable" test "$(head -n 1 "$doc/copyright")" = \
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+    grep -qx "Files: \*" "$doc/copyright" || wl_fail "the copyright file has no Files paragraph"
+    grep -qx " Permission is hereby granted, free of charge, to any person obtaining a copy" "$doc/copyright" ||
+        wl_fail "the copyright file lacks the MIT licence's text"
+    wl_check "the changelog is at version $version" \
+        test "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version"
+    # For people who installed it: no build commands of the source tree.
+    grep -q "man 6 wirering" "$doc/README" || wl_fail "the README does not point to the manual"
+    grep -qE "scripts/|cmake --build" "$doc/README" && wl_fail "the README is the source tree's"
+    wl_check "wirering-b's page is wirering's" test "$(readlink "$root/share/man/man6/wirering-b.6.gz")" = wirering.6.gz
+    for p in "${PROGRAMS[@]}"; do
+        local xml=$root/share/metainfo/$(metainfo_name "$p")
+        appstreamcli validate --no-net "$xml" >"$WL_TMP/appstream.txt" 2>&1 ||
+            { cat "$WL_TMP/appstream.txt" >&2; wl_fail "appstreamcli validate $(basename "$xml")"; }
+        grep -qF "<launchable type=\"desktop-id\">$p.desktop</launchable>" "$xml" ||
+            wl_fail "$(basename "$xml") does not launch $p.desktop"
+        grep -qF "<release version=\"$version\"" "$xml" || wl_fail "$(basename "$xml") has no release $version"
+    done
+}
+
+# What the menu shows of each program: a name that says what it is.
+declare -A MENU_NAME=([wirering]="Wire Toroid" [wirering-b]="Wire Toroid (EGA, 12 x 12)" [solidring]="Shaded Toroid")
+
+# FILE is PROGRAM's desktop entry: its menu name, a generic name, a comment
+# and keywords, and a Game category as its manual section 6 says.
+check_menu_entry() {
+    local file=$1 program=$2 key
+    grep -qxF "Name=${MENU_NAME[$program]}" "$file" || wl_fail "$program's menu name: $(grep '^Name=' "$file")"
+    for key in GenericName Comment Keywords; do
+        grep -qE "^$key=.{4,}" "$file" || wl_fail "$program.desktop has no $key"
+    done
+    grep -qE '^Categories=(.*;)?Game;' "$file" || wl_fail "$program.desktop is not in the Game category"
+}

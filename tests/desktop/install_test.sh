@@ -1,28 +1,33 @@
 #!/bin/bash
 # cmake --install into a temporary prefix: the tree a user gets, and each
 # installed program started from an unrelated folder without BGIPATH draws
-# its first frame; then the same after the prefix has been moved.
+# its first frame; then the same after the prefix has been moved; and the
+# uninstall script takes away what the install put there.
 . "$(dirname "$0")/desktoplib.sh"
 BUILD=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd) || exit 1
 wl_init
-for tool in desktop-file-validate man; do
+for tool in desktop-file-validate man appstreamcli dpkg-parsechangelog; do
     command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"
 done
 
 prefix=$WL_TMP/prefix
-cmake --install "$BUILD" --prefix "$prefix" >"$WL_TMP/install.log" 2>&1 ||
+# The one component that holds everything, so that its list of files goes to
+# install_manifest_Unspecified.txt and the user's install_manifest.txt stays.
+manifest=$BUILD/install_manifest_Unspecified.txt
+rm -f "$manifest"
+cmake --install "$BUILD" --prefix "$prefix" --component Unspecified >"$WL_TMP/install.log" 2>&1 ||
     { cat "$WL_TMP/install.log" >&2; wl_fail "cmake --install failed"; }
 
 # --- The tree ---
-want=(share/ringviewers/RINGGFX.DRV share/doc/ringviewers/README.md share/doc/ringviewers/LICENSE)
+want=("${DOC_FILES[@]}" share/ringviewers/RINGGFX.DRV)
 for p in "${PROGRAMS[@]}"; do
-    want+=("bin/$p" "share/applications/$p.desktop" "share/man/man6/$p.6" "share/doc/ringviewers/docs/$p.png")
+    want+=("bin/$p" "share/applications/$p.desktop" "share/man/man6/$p.6.gz" "share/metainfo/$(metainfo_name "$p")")
     for s in "${ICON_SIZES[@]}"; do want+=("share/icons/hicolor/${s}x$s/apps/$p.png"); done
 done
 for f in "${want[@]}"; do
     [[ -f $prefix/$f ]] || wl_fail "not installed: $f"
 done
-got=$(cd "$prefix" && find . -type f | sort | sed 's|^\./||')
+got=$(cd "$prefix" && find . -type f -o -type l | sort | sed 's|^\./||')
 extra=$(comm -13 <(printf '%s\n' "${want[@]}" | sort) <(echo "$got"))
 [[ -z $extra ]] || wl_fail "installed beyond the programs and their files: $extra"
 for p in "${PROGRAMS[@]}"; do
@@ -30,12 +35,13 @@ for p in "${PROGRAMS[@]}"; do
     desktop-file-validate "$prefix/share/applications/$p.desktop" >"$WL_TMP/dfv.txt" 2>&1 ||
         { cat "$WL_TMP/dfv.txt" >&2; wl_fail "desktop-file-validate $p.desktop"; }
     [[ ! -s $WL_TMP/dfv.txt ]] || { cat "$WL_TMP/dfv.txt" >&2; wl_fail "$p.desktop: hints"; }
+    check_menu_entry "$prefix/share/applications/$p.desktop" "$p"
     grep -qx "Exec=$p" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop does not start $p"
     grep -qx "Icon=$p" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop has not $p's icon"
     # man reports what it cannot format on standard error.
-    MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$p.6" >"$WL_TMP/man.txt" 2>"$WL_TMP/man.err" ||
-        wl_fail "man -l $p.6 failed"
-    [[ ! -s $WL_TMP/man.err ]] || { cat "$WL_TMP/man.err" >&2; wl_fail "man warns about $p.6"; }
+    MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$p.6.gz" >"$WL_TMP/man.txt" 2>"$WL_TMP/man.err" ||
+        wl_fail "man -l $p.6.gz failed"
+    [[ ! -s $WL_TMP/man.err ]] || { cat "$WL_TMP/man.err" >&2; wl_fail "man warns about $p.6.gz"; }
     grep -q -- "--full-screen" "$WL_TMP/man.txt" || wl_fail "$p.6 tells no options"
     grep -q "BGIPATH" "$WL_TMP/man.txt" || wl_fail "$p.6 tells nothing of BGIPATH"
     for s in "${ICON_SIZES[@]}"; do
@@ -46,7 +52,16 @@ for p in "${PROGRAMS[@]}"; do
         wl_check "$p's ${s}px icon is clear in its corner" test "$(convert "$icon" -alpha extract -format '%[pixel:p{0,0}]' info:)" = "gray(0)"
     done
 done
-grep -q "MIT License" "$prefix/share/doc/ringviewers/LICENSE" || wl_fail "the licence is not MIT"
+check_docs "$prefix"
+
+# --- Uninstalled: nothing of the install left, but the folders ---
+wl_check "the install wrote its manifest" test -s "$manifest"
+cp -a "$prefix" "$WL_TMP/uninstalled"
+sed "s|^$prefix/|$WL_TMP/uninstalled/|" "$manifest" >"$WL_TMP/manifest.txt"
+cmake -DMANIFEST="$WL_TMP/manifest.txt" -P "$SOURCE/desktop/uninstall.cmake" >"$WL_TMP/uninstall.log" 2>&1 ||
+    { cat "$WL_TMP/uninstall.log" >&2; wl_fail "the uninstall script failed"; }
+left=$(find "$WL_TMP/uninstalled" ! -type d)
+[[ -z $left ]] || wl_fail "left after the uninstall: $left"
 
 # --- Started from elsewhere, without BGIPATH ---
 wl_start_xvfb

@@ -1,0 +1,128 @@
+// The programs' icons as a panel shows them, at the small sizes, on white
+// and on black: the toroid stands out from what lies beside it, and the two
+// wire viewers' icons are told apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/pictures.h"
+
+namespace {
+
+struct Rgb {
+    double r, g, b;  // 0 to 1
+};
+
+const Rgb kWhite{1, 1, 1}, kBlack{0, 0, 0};
+
+// Relative luminance of an sRGB colour.
+double luminance(Rgb c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The icon laid over a panel of one colour.
+std::vector<Rgb> over(const pictures::Icon& icon, Rgb panel) {
+    std::vector<Rgb> out;
+    for (uint32_t p : icon.argb) {
+        const double a = (p >> 24) / 255.0;
+        const auto ch = [&](int shift, double under) { return a * ((p >> shift) & 255) / 255.0 + (1 - a) * under; };
+        out.push_back({ch(16, panel.r), ch(8, panel.g), ch(0, panel.b)});
+    }
+    return out;
+}
+
+std::vector<double> luminances(const std::vector<Rgb>& picture) {
+    std::vector<double> out;
+    for (Rgb c : picture) out.push_back(luminance(c));
+    return out;
+}
+
+// How far apart two colours look: CIE 1976 delta E in L*a*b* (D65).
+double delta_e(Rgb p, Rgb q) {
+    const auto lab = [](Rgb c) {
+        const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const double r = lin(c.r), g = lin(c.g), b = lin(c.b);
+        const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+        const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+        const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto a = lab(p), b = lab(q);
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// The median contrast between the toroid's edge pixels and the pixels beside
+// them that are not toroid, with the icon over the panel; 0 with no edge.
+double edge_contrast(const pictures::Icon& icon, Rgb panel) {
+    const std::vector<double> lum = luminances(over(icon, panel));
+    const int n = icon.size;
+    std::vector<double> ratios;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (!icon.figure[y * n + x]) continue;
+            double sum = 0;
+            int count = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    const bool inside = u >= 0 && v >= 0 && u < n && v < n;
+                    if (inside && icon.figure[v * n + u]) continue;
+                    sum += inside ? lum[v * n + u] : luminance(panel);
+                    ++count;
+                }
+            if (count > 0) ratios.push_back(contrast(lum[y * n + x], sum / count));
+        }
+    if (ratios.empty()) return 0;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+double figure_share(const pictures::Icon& icon) {
+    return static_cast<double>(std::count(icon.figure.begin(), icon.figure.end(), 1)) / icon.figure.size();
+}
+
+class Icons : public ::testing::Test {
+  protected:
+    void SetUp() override { setenv("BGIPATH", RING_BIN_DIR, 1); }
+};
+
+// 3 : 1, what graphics need against what lies next to them to be made out.
+constexpr double kLegible = 3.0;
+
+TEST_F(Icons, ToroidStandsOutOnWhiteAndOnBlack) {
+    for (const char* program : {"wirering", "wirering-b", "solidring"})
+        for (int size : {16, 24}) {
+            const pictures::Icon icon = pictures::draw_icon(program, size);
+            ASSERT_EQ(icon.argb.size(), static_cast<size_t>(size * size));
+            // A toroid that fills a good part of the icon, not a speck.
+            EXPECT_GT(figure_share(icon), 0.2) << program << " at " << size;
+            EXPECT_GE(edge_contrast(icon, kWhite), kLegible) << program << " at " << size << " on white";
+            EXPECT_GE(edge_contrast(icon, kBlack), kLegible) << program << " at " << size << " on black";
+        }
+}
+
+TEST_F(Icons, TheTwoWireViewersDiffer) {
+    // A delta E of 20 is a difference that nobody overlooks.
+    constexpr double kPlain = 20;
+    for (int size : {16, 24}) {
+        const pictures::Icon a = pictures::draw_icon("wirering", size), b = pictures::draw_icon("wirering-b", size);
+        for (Rgb panel : {kWhite, kBlack}) {
+            const std::vector<Rgb> pa = over(a, panel), pb = over(b, panel);
+            int differ = 0;
+            for (size_t i = 0; i < pa.size(); ++i) differ += delta_e(pa[i], pb[i]) >= kPlain;
+            EXPECT_GT(static_cast<double>(differ) / pa.size(), 0.4)
+                << "few pixels tell them apart at " << size << " on " << (panel.r > 0 ? "white" : "black");
+        }
+    }
+}
+
+}  // namespace
