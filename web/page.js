@@ -1,9 +1,11 @@
 // The page: picks a viewer from the address's #name, runs its module on the
 // canvas, shows its key list and its on-screen keys, and says when it has
 // ended; full screen, pictures and recordings as the window has them.
+import { isFull, layout, toggleAside, toggleFull } from './layout.js';
+import { buildPad, padSendsTo, releasePad } from './pad.js';
 import { encodePng } from './png.js';
+import { download, nextName, recordingType, startRecording as recordingOf } from './recording.js';
 import { viewers } from './viewers.js';
-import { webmWithDuration } from './webm.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
@@ -56,7 +58,7 @@ let presentQueued = false;
 function present() {
   presentQueued = false;
   drawSharp(view, viewCtx);
-  if (recording) drawSharp(recording.canvas, recording.ctx);
+  if (recording) recording.frame();
 }
 function queuePresent() {
   if (presentQueued) return;
@@ -83,56 +85,6 @@ new ResizeObserver((entries) => {
   }
 }).observe(view);
 
-// ---- Layout: the screen as large as the room allows, with the pad and the
-// key list beside it when that leaves it larger (or nearly), else below it.
-
-const main = document.querySelector('main');
-const side = $('side');
-function layout() {
-  const frame = $('frame');
-  const cs = getComputedStyle(main);
-  const W = main.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
-  const H = main.clientHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
-  const gap = parseFloat(cs.columnGap) || 0;
-  const full = isFull();
-  // In full screen only the pad stays beside the screen.
-  const open = !$('pad').hidden || (!full && !$('keys').hidden);
-  let w = Math.min(W, (H * 4) / 3);
-  if (open) {
-    main.dataset.layout = 'beside';
-    // Beside a screen that the width limits, the pad's keys narrow (phones
-    // on their side); their height stays a finger's.
-    main.dataset.keys = 'wide';
-    let beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
-    if (beside < (H * 4) / 3 && !$('pad').hidden) {
-      main.dataset.keys = 'narrow';
-      beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
-    }
-    main.dataset.layout = 'below';
-    const padHeight = $('pad').hidden ? 0 : $('pad').offsetHeight + (full ? $('full-leave').offsetHeight + gap : 0);
-    const below = Math.min(W, ((H - padHeight - gap) * 4) / 3);
-    if (beside >= below * 0.8) {
-      main.dataset.layout = 'beside';
-      w = beside;
-    } else {
-      w = Math.max(below, Math.min(W, 160)); // a pad too tall for the room scrolls
-    }
-  } else {
-    delete main.dataset.layout;
-  }
-  w = Math.floor(Math.max(w, 0));
-  frame.style.setProperty('--w', `${w}px`);
-  frame.style.setProperty('--h', `${Math.round((w * 3) / 4)}px`);
-}
-new ResizeObserver(layout).observe(main);
-
-function toggleAside(id, button, open = $(id).hidden) {
-  $(id).hidden = !open;
-  button.setAttribute('aria-expanded', String(open));
-  document.body.classList.toggle(`${id}-open`, open);
-  layout();
-}
-
 $('keys-button').addEventListener('click', (e) => {
   toggleAside('keys', e.currentTarget);
   e.currentTarget.blur(); // Space and Enter belong to the viewer
@@ -142,67 +94,16 @@ $('pad-button').addEventListener('click', (e) => {
   e.currentTarget.blur();
 });
 
-// ---- Full screen: the whole page goes full screen, showing the screen
-// alone at 4:3, letterboxed, or with the pad when it is open (touch screens
-// have no Alt+Enter: the pad has a key to leave, and so has a double tap on
-// the screen). Where the browser has no full screen for a page (iPhones), the
-// page covers the window instead.
-
-const fullTarget = document.documentElement;
-const isFull = () => document.fullscreenElement === fullTarget || document.body.classList.contains('full');
-async function toggleFull() {
-  try {
-    if (document.fullscreenElement) await document.exitFullscreen();
-    else if (document.body.classList.contains('full')) document.body.classList.remove('full');
-    else if (fullTarget.requestFullscreen) await fullTarget.requestFullscreen({ navigationUI: 'hide' });
-    else document.body.classList.add('full');
-  } catch (e) {
-    say(`Full screen was refused: ${e.message}`);
-  }
-  fullChanged();
-}
-function fullChanged() {
-  const full = isFull();
-  $('full-button').textContent = full ? 'Leave full screen' : 'Full screen';
-  document.body.dataset.full = String(full);
-  layout();
-}
-document.addEventListener('fullscreenchange', fullChanged);
 for (const id of ['full-button', 'full-leave'])
   $(id).addEventListener('click', (e) => {
     e.currentTarget.blur();
-    toggleFull();
+    toggleFull(say);
   });
 $('screen').addEventListener('dblclick', () => {
-  if (isFull()) toggleFull();
+  if (isFull()) toggleFull(say);
 });
 
-// ---- Pictures and recordings, named as the window names them. The browser
-// cannot see the downloads folder, so the page counts for itself, per viewer,
-// across visits.
-
-function nextName(name, ext) {
-  const slot = `ring-${ext}-${name}`;
-  let n = 1;
-  try {
-    n = (Number(localStorage.getItem(slot)) || 0) + 1;
-    localStorage.setItem(slot, String(n));
-  } catch {
-    n = (nextName.counts[slot] = (nextName.counts[slot] || 0) + 1);
-  }
-  return `${name}-${String(((n - 1) % 9999) + 1).padStart(4, '0')}.${ext}`;
-}
-nextName.counts = {};
-
-function download(blob, name) {
-  const a = document.createElement('a');
-  a.href = URL.createObjectURL(blob);
-  a.download = name;
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
-}
+// ---- Pictures and recordings, named as the window names them.
 
 function screenshot() {
   const r = ring();
@@ -220,17 +121,7 @@ $('shot-button').addEventListener('click', (e) => {
   screenshot();
 });
 
-// A recording is what the browser's MediaRecorder makes of the page at 4:3,
-// each shown page a frame at the time it was shown: WebM, which the browser
-// itself plays at the speed it was recorded.
-let recording = null; // { recorder, canvas, ctx, chunks, name, started, stopped }
-
-function recordingType() {
-  // VP8 first: cheaper to encode than VP9, which a phone may not keep up with.
-  for (const t of ['video/webm;codecs=vp8', 'video/webm;codecs=vp9', 'video/webm', 'video/mp4'])
-    if (window.MediaRecorder && MediaRecorder.isTypeSupported(t)) return t;
-  return null;
-}
+let recording = null; // the recording under way
 
 function startRecording() {
   const type = recordingType();
@@ -238,38 +129,17 @@ function startRecording() {
     say(type ? 'There is nothing to record yet.' : 'This browser cannot record the canvas.');
     return;
   }
-  const c = document.createElement('canvas');
-  c.width = 960;
-  c.height = 720;
-  const ctx = c.getContext('2d', { alpha: false });
-  const stream = c.captureStream();
-  const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
-  const ext = type.startsWith('video/mp4') ? 'mp4' : 'webm';
-  const rec = { recorder, canvas: c, ctx, chunks: [], name: nextName(current.name, ext), started: 0, stopped: 0 };
-  recorder.ondataavailable = (e) => e.data.size && rec.chunks.push(e.data);
-  recorder.onstop = async () => {
-    const ms = rec.stopped - rec.started;
-    let blob = new Blob(rec.chunks, { type: type.split(';')[0] });
-    if (ext === 'webm') blob = await withDuration(blob, ms);
-    download(blob, rec.name);
-    say(`Saved ${rec.name} (${(ms / 1000).toFixed(1)} s).`);
-  };
-  recording = rec;
-  drawSharp(c, ctx);
-  recorder.start(1000);
-  rec.started = performance.now();
+  recording = recordingOf(current.name, drawSharp, say);
   $('rec-button').textContent = 'Stop recording';
   document.body.classList.add('recording');
-  say(`Recording ${rec.name}: Ctrl+Alt+F5 or the button stops it.`);
+  say(`Recording ${recording.name}: Ctrl+Alt+F5 or the button stops it.`);
 }
 
 function stopRecording() {
   if (!recording) return;
   const rec = recording;
   recording = null;
-  rec.stopped = performance.now();
-  rec.recorder.stop();
-  for (const t of rec.recorder.stream.getTracks()) t.stop();
+  rec.stop();
   $('rec-button').textContent = 'Record';
   document.body.classList.remove('recording');
 }
@@ -279,13 +149,6 @@ $('rec-button').addEventListener('click', (e) => {
   toggleRecording();
 });
 
-// The recording with its length in it, so that players can seek.
-async function withDuration(blob, ms) {
-  const bytes = new Uint8Array(await blob.arrayBuffer());
-  const fixed = webmWithDuration(bytes, ms);
-  return fixed ? new Blob([fixed], { type: blob.type }) : blob;
-}
-
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
 // Ctrl+F5, Print Screen (where the system lets the page see it; some give
 // only its release) and Ctrl+Alt+F5. Pause is the viewer host's own.
@@ -293,7 +156,7 @@ async function withDuration(blob, ms) {
 window.addEventListener('keydown', (e) => {
   const only = (alt) => e.altKey === alt && !e.metaKey && !e.shiftKey;
   let act = null;
-  if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) act = toggleFull;
+  if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) act = () => toggleFull(say);
   else if (e.key === 'F5' && e.ctrlKey && only(false) && inGraphics()) act = screenshot;
   else if (e.key === 'F5' && e.ctrlKey && only(true) && (inGraphics() || recording)) act = toggleRecording;
   else if (e.key === 'PrintScreen' && inGraphics()) act = () => {}; // saved on its release
@@ -308,77 +171,12 @@ window.addEventListener('keyup', (e) => {
   screenshot();
 }, true);
 
-// ---- The on-screen pad: each key goes the keyboard's way into the program;
-// held, it repeats as a keyboard does, after 500 ms, 30 times a second.
-
-const REPEAT_DELAY_MS = 500;
-const REPEAT_EVERY_MS = 1000 / 30;
-
-function buildPad(name) {
-  const pad = $('pad');
-  pad.replaceChildren();
-  const rows = (viewers[name] || viewers.wirering).pad;
-  for (const row of rows) {
-    row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.className = 'padkey';
-      b.dataset.key = key;
-      b.dataset.code = code;
-      b.dataset.mods = String(mods);
-      b.title = what;
-      b.setAttribute('aria-label', what);
-      b.tabIndex = -1; // the keyboard stays the viewer's
-      b.textContent = label;
-      const hint = key === ' ' ? 'Space' : key;
-      if (hint !== label && hint.length === 1) {
-        const small = document.createElement('small');
-        small.textContent = hint;
-        b.append(small);
-      }
-      b.style.gridColumn = `${i === 0 ? 1 : 'auto'} / span ${span}`;
-      pad.append(b);
-    });
-  }
-}
-
-function padSend(b) {
+padSendsTo((key, code, mods) => {
   const r = ring();
   if (!r) return false;
-  r.key(b.dataset.key, b.dataset.code, Number(b.dataset.mods));
+  r.key(key, code, mods);
   return true;
-}
-
-let held = null; // { button, pointer, timer }
-function releasePad() {
-  if (!held) return;
-  clearTimeout(held.timer);
-  clearInterval(held.timer);
-  held.button.classList.remove('down');
-  held = null;
-}
-$('pad').addEventListener('pointerdown', (e) => {
-  const b = e.target.closest('.padkey');
-  if (!b) return;
-  e.preventDefault(); // no focus, no text selection, no mouse events after
-  releasePad();
-  b.setPointerCapture(e.pointerId);
-  b.classList.add('down');
-  padSend(b);
-  held = { button: b, pointer: e.pointerId, timer: 0 };
-  const h = held;
-  h.timer = setTimeout(() => {
-    if (held !== h) return;
-    h.timer = setInterval(() => {
-      if (held !== h || !padSend(b)) releasePad();
-    }, REPEAT_EVERY_MS);
-  }, REPEAT_DELAY_MS);
 });
-for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
-  $('pad').addEventListener(type, (e) => {
-    if (held && held.pointer === e.pointerId) releasePad();
-  });
-$('pad').addEventListener('contextmenu', (e) => e.preventDefault());
 
 // ---- Viewers: start, end, restart.
 
