@@ -53,10 +53,20 @@ export function layout() {
 }
 new ResizeObserver(layout).observe(main);
 
-export function toggleAside(id, button, open = $(id).hidden) {
+// A phone on its side has the height for the pad or the key list beside the
+// screen, not for both: opening one there closes the other.
+const short = matchMedia('(max-height: 500px) and (orientation: landscape)');
+const asides = { pad: 'pad-button', keys: 'keys-button' };
+
+function setAside(id, open) {
   $(id).hidden = !open;
-  button.setAttribute('aria-expanded', String(open));
+  $(asides[id]).setAttribute('aria-expanded', String(open));
   document.body.classList.toggle(`${id}-open`, open);
+}
+
+export function toggleAside(id, open = $(id).hidden) {
+  setAside(id, open);
+  if (open && short.matches) for (const other of Object.keys(asides)) if (other !== id) setAside(other, false);
   layout();
 }
 

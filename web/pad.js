@@ -19,15 +19,17 @@ export function buildPad(name) {
       b.dataset.code = code;
       b.dataset.mods = String(mods);
       b.title = what;
-      b.setAttribute('aria-label', what);
       b.tabIndex = -1; // the keyboard stays the viewer's
       b.textContent = label;
       const hint = key === ' ' ? 'Space' : key;
-      if (hint !== label && hint.length === 1) {
+      const shown = hint !== label && hint.length === 1 ? `${label} ${hint}` : label;
+      if (shown !== label) {
         const small = document.createElement('small');
         small.textContent = hint;
         b.append(small);
       }
+      // The name starts with what the key shows, for voice control.
+      b.setAttribute('aria-label', what === label ? label : `${shown}: ${what}`);
       b.style.gridColumn = `${i === 0 ? 1 : 'auto'} / span ${span}`;
       pad.append(b);
     });

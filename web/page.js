@@ -3,6 +3,7 @@
 // ended; full screen, pictures and recordings as the window has them.
 import { isFull, layout, toggleAside, toggleFull } from './layout.js';
 import { buildPad, padSendsTo, releasePad } from './pad.js';
+import { hasWebAssembly, LoadError, loadViewer, noWebAssembly } from './loading.js';
 import { encodePng } from './png.js';
 import { download, nextName, recordingType, startRecording as recordingOf } from './recording.js';
 import { viewers } from './viewers.js';
@@ -12,6 +13,7 @@ const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
 const view = $('view'); // what the page shows of it, scaled
 const con = $('console');
 let current = null; // { name, module, done }
+let recording = null; // the recording under way
 
 function setState(state, extra = {}) {
   document.body.dataset.state = state;
@@ -23,8 +25,26 @@ function say(text) {
   $('status').textContent = text;
 }
 
-const ring = () => (current && current.module ? current.module.ring : null);
+const ring = () => (current && current.module && !current.ended ? current.module.ring : null);
 const inGraphics = () => document.body.dataset.mode === 'graphics' && ring() !== null;
+
+// The buttons that need a running viewer, or its picture, are disabled
+// without one; a recording under way can always be stopped.
+function updateTools() {
+  const r = ring();
+  $('pause-button').disabled = !r;
+  $('shot-button').disabled = !inGraphics();
+  $('rec-button').disabled = !inGraphics() && !recording;
+  const paused = Boolean(r && document.body.dataset.paused);
+  $('pause-button').setAttribute('aria-pressed', String(paused));
+  $('pause-button').textContent = paused ? 'Go on' : 'Pause';
+  $('paused-badge').hidden = !paused;
+  // The pad is live only while a viewer runs.
+  $('pad').inert = !r;
+  view.setAttribute('aria-label', current
+    ? `The screen of ${current.name}: ${viewers[current.name].shows}`
+    : 'The viewers\' screen: no viewer is running');
+}
 
 // ---- The picture: the window's sharp filter. The page is drawn at the
 // largest whole factors that fit without smoothing, then blended to the
@@ -61,6 +81,7 @@ function present() {
   if (recording) recording.frame();
 }
 function queuePresent() {
+  window.ringPage.firstFrame ??= performance.now();
   if (presentQueued) return;
   presentQueued = true;
   requestAnimationFrame(present);
@@ -86,11 +107,11 @@ new ResizeObserver((entries) => {
 }).observe(view);
 
 $('keys-button').addEventListener('click', (e) => {
-  toggleAside('keys', e.currentTarget);
+  toggleAside('keys');
   e.currentTarget.blur(); // Space and Enter belong to the viewer
 });
 $('pad-button').addEventListener('click', (e) => {
-  toggleAside('pad', e.currentTarget);
+  toggleAside('pad');
   e.currentTarget.blur();
 });
 
@@ -105,15 +126,42 @@ $('screen').addEventListener('dblclick', () => {
 
 // ---- Pictures and recordings, named as the window names them.
 
-function screenshot() {
+const textMode = () => `${current.name} shows text now, not a picture: there is nothing to`;
+
+// pako, zlib's deflate for the PNG files, is loaded when first needed.
+let pako = null;
+function loadPako() {
+  pako ??= new Promise((ok, fail) => {
+    const s = document.createElement('script');
+    s.src = 'vendor/pako_deflate.min.js';
+    s.onload = () => (globalThis.pako ? ok(globalThis.pako) : fail(new Error('no deflate in it')));
+    s.onerror = () => fail(new Error('not loaded'));
+    document.head.append(s);
+  }).catch((e) => {
+    pako = null; // tried again next time
+    throw e;
+  });
+  return pako;
+}
+
+async function screenshot() {
   const r = ring();
-  const picture = r && inGraphics() ? r.picture() : null;
+  if (!r) return;
+  const picture = inGraphics() ? r.picture() : null;
   if (!picture) {
-    say('There is no picture to save yet.');
+    say(inGraphics() ? 'There is no picture to save yet.' : `${textMode()} save.`);
     return;
   }
   const name = nextName(current.name, 'png');
-  download(new Blob([encodePng(picture.indices, picture.palette)], { type: 'image/png' }), name);
+  let deflate;
+  try {
+    ({ deflate } = await loadPako());
+  } catch {
+    say('The picture could not be saved: the page\'s compression library (vendor/pako_deflate.min.js) ' +
+      'did not load. Check the connection and try again; reloading the page may help.');
+    return;
+  }
+  download(new Blob([encodePng(picture.indices, picture.palette, deflate)], { type: 'image/png' }), name);
   say(`Saved ${name}.`);
 }
 $('shot-button').addEventListener('click', (e) => {
@@ -121,18 +169,19 @@ $('shot-button').addEventListener('click', (e) => {
   screenshot();
 });
 
-let recording = null; // the recording under way
-
 function startRecording() {
+  if (!ring()) return;
   const type = recordingType();
   if (!type || !inGraphics()) {
-    say(type ? 'There is nothing to record yet.' : 'This browser cannot record the canvas.');
+    say(!type ? 'This browser cannot record the canvas.'
+      : document.body.dataset.mode !== 'graphics' ? `${textMode()} record.` : 'There is nothing to record yet.');
     return;
   }
   recording = recordingOf(current.name, drawSharp, say);
   $('rec-button').textContent = 'Stop recording';
   document.body.classList.add('recording');
-  say(`Recording ${recording.name}: Ctrl+Alt+F5 or the button stops it.`);
+  updateTools();
+  say(`Recording ${recording.name}: Ctrl+Alt+F5, Ctrl+Shift+F5 or the button stops it.`);
 }
 
 function stopRecording() {
@@ -142,6 +191,7 @@ function stopRecording() {
   rec.stop();
   $('rec-button').textContent = 'Record';
   document.body.classList.remove('recording');
+  updateTools();
 }
 const toggleRecording = () => (recording ? stopRecording() : startRecording());
 $('rec-button').addEventListener('click', (e) => {
@@ -149,24 +199,37 @@ $('rec-button').addEventListener('click', (e) => {
   toggleRecording();
 });
 
+const sendPause = () => {
+  const r = ring();
+  if (r) r.key('Pause', 'Pause', 0);
+};
+$('pause-button').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  sendPause();
+});
+
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
 // Ctrl+F5, Print Screen (where the system lets the page see it; some give
-// only its release) and Ctrl+Alt+F5. Pause is the viewer host's own.
+// only its release), Ctrl+Alt+F5 and Ctrl+Shift+F5 (the window's keys, taken
+// from the browser's reload while a viewer runs, in text mode too). Pause is
+// the viewer host's own.
 
 window.addEventListener('keydown', (e) => {
-  const only = (alt) => e.altKey === alt && !e.metaKey && !e.shiftKey;
+  const running = ring() !== null;
+  const plain = !e.metaKey && !e.altKey && !e.shiftKey;
   let act = null;
   if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) act = () => toggleFull(say);
-  else if (e.key === 'F5' && e.ctrlKey && only(false) && inGraphics()) act = screenshot;
-  else if (e.key === 'F5' && e.ctrlKey && only(true) && (inGraphics() || recording)) act = toggleRecording;
-  else if (e.key === 'PrintScreen' && inGraphics()) act = () => {}; // saved on its release
+  else if (e.key === 'F5' && e.ctrlKey && plain && running) act = screenshot;
+  else if (e.key === 'F5' && e.ctrlKey && !e.metaKey && e.altKey !== e.shiftKey && (running || recording))
+    act = toggleRecording;
+  else if (e.key === 'PrintScreen' && running) act = () => {}; // saved on its release
   if (!act) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   if (!e.repeat) act();
 }, true);
 window.addEventListener('keyup', (e) => {
-  if (e.key !== 'PrintScreen' || !inGraphics()) return;
+  if (e.key !== 'PrintScreen' || !ring()) return;
   e.preventDefault();
   screenshot();
 }, true);
@@ -182,8 +245,12 @@ padSendsTo((key, code, mods) => {
 
 async function driverFile() {
   // Served beside the programs; a missing one is the program's to report.
-  const r = await fetch('RINGGFX.DRV', { cache: 'no-cache' });
-  return r.ok ? new Uint8Array(await r.arrayBuffer()) : null;
+  try {
+    const r = await fetch('RINGGFX.DRV');
+    return r.ok ? new Uint8Array(await r.arrayBuffer()) : null;
+  } catch {
+    return null;
+  }
 }
 
 async function stopCurrent() {
@@ -193,7 +260,16 @@ async function stopCurrent() {
   releasePad();
   current = null;
   if (v.module) v.module.ring.stop();
+  updateTools();
   await v.done;
+}
+
+function markCurrent(name) {
+  for (const a of document.querySelectorAll('#picker a')) {
+    a.classList.toggle('current', a.dataset.viewer === name);
+    if (a.dataset.viewer === name) a.setAttribute('aria-current', 'page');
+    else a.removeAttribute('aria-current');
+  }
 }
 
 function showKeys(name) {
@@ -210,15 +286,23 @@ function showKeys(name) {
   layout();
 }
 
+// Starts viewer name, or with null shows the start page.
 async function start(name) {
   await stopCurrent();
-  for (const a of document.querySelectorAll('#picker a'))
-    a.classList.toggle('current', a.dataset.viewer === name);
+  markCurrent(name);
   showKeys(name);
-  $('intro').hidden = true;
+  $('intro').hidden = name !== null;
   $('ended').hidden = true;
   con.textContent = '';
   delete document.body.dataset.mode;
+  delete document.body.dataset.paused;
+  if (name === null) {
+    // The start page: no viewer runs.
+    setState('idle');
+    updateTools();
+    say('Pick a viewer.');
+    return;
+  }
   setState('loading');
   say(`Loading ${name}...`);
 
@@ -235,50 +319,66 @@ async function start(name) {
     $('ended-text').textContent = text;
     $('ended').hidden = false;
     setState(state, { status });
+    v.ended = true; // its keys and picture are gone
+    updateTools();
     say(text);
   };
+  updateTools();
   try {
-    const [{ default: createViewer }, drv] = await Promise.all([import(`./${name}.js`), driverFile()]);
-    v.module = await createViewer({
+    const drv = driverFile();
+    const module = await loadViewer(name, {
       ringCanvas: canvas,
       ringConsole: con,
-      ringDriverFile: drv,
-      ringOnOpen: () => (document.body.dataset.mode = 'graphics'),
-      ringOnClose: () => delete document.body.dataset.mode,
+      ringDriverFile: await drv,
+      ringOnOpen: () => {
+        document.body.dataset.mode = 'graphics';
+        updateTools();
+      },
+      ringOnClose: () => {
+        delete document.body.dataset.mode;
+        updateTools();
+      },
       ringOnShow: queuePresent,
       ringOnPause: (on) => {
         if (on) document.body.dataset.paused = 'true';
         else delete document.body.dataset.paused;
-        say(on ? `${name} is paused: any key goes on.` : `${name} is running.`);
+        updateTools();
+        say(on ? `${name} is paused: any key, Go on or the pad's Pause goes on.` : `${name} is running.`);
       },
       ringOnEnd: (status) =>
         end(status === 0 ? `${name} has ended.` : `${name} has ended with exit status ${status}.`, 'ended', status),
-      onAbort: (what) => end(`${name} stopped on an error: ${what}`, 'failed'),
+      onAbort: () => end(`${name} stopped on an error inside the program. Start it again; ` +
+        'if it happens again, please report what you did before it.', 'failed'),
       print: (t) => console.log(`${name}: ${t}`),
       printErr: (t) => console.warn(`${name}: ${t}`),
     });
+    if (current === v) v.module = module;
     if (document.body.dataset.state === 'loading') {
       setState('running');
+      updateTools();
       say(`${name} is running: h shows its keys, q ends it.`);
     }
   } catch (e) {
-    end(`${name} could not be started: ${e}`, 'failed');
-    current = null;
+    console.error(e);
+    end(e instanceof LoadError ? e.message : `${name} could not be started: ${e.message || e}`, 'failed');
+    if (current === v) current = null;
+    updateTools();
   }
 }
 
 // One start at a time: a viewer picked while another starts waits for it,
 // and of several picked meanwhile only the last is started.
-let wanted = null;
+// null is the start page.
+let wanted;
 let starting = false;
 async function want(name) {
   wanted = name;
   if (starting) return;
   starting = true;
   try {
-    while (wanted !== null) {
+    while (wanted !== undefined) {
       const next = wanted;
-      wanted = null;
+      wanted = undefined;
       await start(next);
     }
   } finally {
@@ -291,10 +391,21 @@ $('restart').addEventListener('click', (e) => {
   if (viewers[location.hash.slice(1)]) want(location.hash.slice(1));
 });
 
+// Back and Forward go where the address says: a viewer's #name starts it,
+// the start page ends the one that runs.
 function route() {
   const name = location.hash.slice(1);
-  if (viewers[name]) want(name);
-  else showKeys(null);
+  if (location.protocol === 'file:') return;
+  if (!hasWebAssembly()) {
+    $('intro').hidden = true;
+    $('ended-text').textContent = noWebAssembly;
+    $('restart').hidden = true;
+    $('ended').hidden = false;
+    setState('failed');
+    say(noWebAssembly);
+    return;
+  }
+  want(viewers[name] ? name : null);
 }
 window.addEventListener('hashchange', route);
 document.addEventListener('click', (e) => {
@@ -304,13 +415,26 @@ document.addEventListener('click', (e) => {
 
 // The pad shows itself where there is a touch screen and no fine pointer.
 if (matchMedia('(pointer: coarse)').matches || (navigator.maxTouchPoints > 0 && !matchMedia('(pointer: fine)').matches))
-  toggleAside('pad', $('pad-button'), true);
+  toggleAside('pad', true);
 
 // For tests and the curious: the running viewer's counters.
 window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
+  firstFrame: null, // when the first page was shown
 };
 
 route();
+
+// Kept for offline use once the page has loaded; a new version takes over
+// in the background and shows on the next visit.
+if ('serviceWorker' in navigator) {
+  const had = navigator.serviceWorker.controller;
+  addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`The page cannot be kept offline: ${e.message}`));
+  });
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (had) console.info('A new version of the page is ready: it shows on the next visit.');
+  });
+}
