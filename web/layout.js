@@ -50,6 +50,7 @@ export function layout() {
   w = Math.floor(Math.max(w, 0));
   frame.style.setProperty('--w', `${w}px`);
   frame.style.setProperty('--h', `${Math.round((w * 3) / 4)}px`);
+  document.body.dataset.laid = 'true';
 }
 new ResizeObserver(layout).observe(main);
 

@@ -26,7 +26,7 @@ export function buildPad(name) {
       if (shown !== label) {
         const small = document.createElement('small');
         small.textContent = hint;
-        b.append(small);
+        b.append(' ', small); // the space keeps "P1 1" apart in the text, not on screen
       }
       // The name starts with what the key shows, for voice control.
       b.setAttribute('aria-label', what === label ? label : `${shown}: ${what}`);

@@ -76,12 +76,12 @@ function drawSharp(target, ctx) {
 const viewCtx = view.getContext('2d', { alpha: false });
 let presentQueued = false;
 function present() {
+  if (presentQueued) window.ringPage.firstFrame ??= performance.now(); // a shown page drawn
   presentQueued = false;
   drawSharp(view, viewCtx);
   if (recording) recording.frame();
 }
 function queuePresent() {
-  window.ringPage.firstFrame ??= performance.now();
   if (presentQueued) return;
   presentQueued = true;
   requestAnimationFrame(present);
@@ -422,7 +422,7 @@ window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
-  firstFrame: null, // when the first page was shown
+  firstFrame: null, // when the first page the program showed was drawn (ms since navigation)
 };
 
 route();

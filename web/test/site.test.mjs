@@ -211,7 +211,11 @@ describe('each failure to load is told in the page\'s words', () => {
     const context = await b.newContext({ javaScriptEnabled: false });
     const page = await context.newPage();
     await page.goto(`${b.base}/#wirering`);
-    assert.match(await page.locator('noscript').evaluate((n) => n.parentElement.innerText), /need JavaScript.*Turn JavaScript on/s);
+    // Shown, alone: the start page's text and the buttons need the script.
+    assert.deepEqual(await page.evaluate(() => [getComputedStyle(document.querySelector('main')).visibility,
+      getComputedStyle(document.getElementById('intro')).display, getComputedStyle(document.getElementById('tools')).display]),
+    ['visible', 'none', 'none']);
+    assert.match(await page.locator('#frame noscript').evaluate((n) => n.parentElement.innerText), /need JavaScript.*Turn JavaScript on/s);
     await context.close();
   });
 });
