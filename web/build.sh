@@ -7,8 +7,21 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 out=${RING_WEB_BUILD:-build-web}
 
-install_missing build-web emscripten cmake make
+# brotli and gzip precompress the site; the native build draws the icons.
+install_missing build-web emscripten cmake make brotli gzip g++ pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev
 command -v npm >/dev/null || install_missing build-web npm
+command -v node >/dev/null || install_missing build-web nodejs
+
+# The programs' own icons, drawn by the native viewers run headless, for the
+# web app's manifest.
+icons="$PWD/$out/icons"
+if [ ! -f "$icons/hicolor/256x256/apps/solidring.png" ]; then
+  cmake -S . -B "$out/icons-native" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DRING_TESTS=OFF -DRING_BENCH=OFF >/dev/null
+  cmake --build "$out/icons-native" -j"${RING_JOBS:-$(nproc)}" --target ringpictures driverfile >/dev/null
+  for p in wirering wirering-b solidring; do
+    "$out/icons-native/tools/ringpictures" "$out/icons-native/bin" icons "$p" "$icons"
+  done
+fi
 
 # The page's one library from npm (pako, for its PNG files), as pinned.
 (cd web/test && { [ -f node_modules/pako/dist/pako_deflate.min.js ] || npm ci --no-audit --no-fund >&2; })
@@ -19,7 +32,9 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
   # The driver file writer runs under node at build time; emcmake would give
   # node an option that this node no longer has.
   emcmake cmake -S web -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DRING_ICON_DIR="$icons" >/dev/null
+elif ! grep -q "^RING_ICON_DIR:PATH=$icons\$" "$out/CMakeCache.txt"; then
+  cmake -S web -B "$out" -DRING_ICON_DIR="$icons" >/dev/null
 fi
 cmake --build "$out" -j"${RING_JOBS:-$(nproc)}"
 echo "build-web: site in $out/site" >&2

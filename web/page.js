@@ -1,15 +1,19 @@
 // The page: picks a viewer from the address's #name, runs its module on the
 // canvas, shows its key list and its on-screen keys, and says when it has
 // ended; full screen, pictures and recordings as the window has them.
+import { isFull, layout, toggleAside, toggleFull } from './layout.js';
+import { buildPad, padSendsTo, releasePad } from './pad.js';
+import { hasWebAssembly, LoadError, loadViewer, noWebAssembly } from './loading.js';
 import { encodePng } from './png.js';
+import { download, nextName, recordingType, startRecording as recordingOf } from './recording.js';
 import { viewers } from './viewers.js';
-import { webmWithDuration } from './webm.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
 const view = $('view'); // what the page shows of it, scaled
 const con = $('console');
 let current = null; // { name, module, done }
+let recording = null; // the recording under way
 
 function setState(state, extra = {}) {
   document.body.dataset.state = state;
@@ -21,8 +25,26 @@ function say(text) {
   $('status').textContent = text;
 }
 
-const ring = () => (current && current.module ? current.module.ring : null);
+const ring = () => (current && current.module && !current.ended ? current.module.ring : null);
 const inGraphics = () => document.body.dataset.mode === 'graphics' && ring() !== null;
+
+// The buttons that need a running viewer, or its picture, are disabled
+// without one; a recording under way can always be stopped.
+function updateTools() {
+  const r = ring();
+  $('pause-button').disabled = !r;
+  $('shot-button').disabled = !inGraphics();
+  $('rec-button').disabled = !inGraphics() && !recording;
+  const paused = Boolean(r && document.body.dataset.paused);
+  $('pause-button').setAttribute('aria-pressed', String(paused));
+  $('pause-button').textContent = paused ? 'Go on' : 'Pause';
+  $('paused-badge').hidden = !paused;
+  // The pad is live only while a viewer runs.
+  $('pad').inert = !r;
+  view.setAttribute('aria-label', current
+    ? `The screen of ${current.name}: ${viewers[current.name].shows}`
+    : 'The viewers\' screen: no viewer is running');
+}
 
 // ---- The picture: the window's sharp filter. The page is drawn at the
 // largest whole factors that fit without smoothing, then blended to the
@@ -54,9 +76,10 @@ function drawSharp(target, ctx) {
 const viewCtx = view.getContext('2d', { alpha: false });
 let presentQueued = false;
 function present() {
+  if (presentQueued) window.ringPage.firstFrame ??= performance.now(); // a shown page drawn
   presentQueued = false;
   drawSharp(view, viewCtx);
-  if (recording) drawSharp(recording.canvas, recording.ctx);
+  if (recording) recording.frame();
 }
 function queuePresent() {
   if (presentQueued) return;
@@ -83,136 +106,62 @@ new ResizeObserver((entries) => {
   }
 }).observe(view);
 
-// ---- Layout: the screen as large as the room allows, with the pad and the
-// key list beside it when that leaves it larger (or nearly), else below it.
-
-const main = document.querySelector('main');
-const side = $('side');
-function layout() {
-  const frame = $('frame');
-  const cs = getComputedStyle(main);
-  const W = main.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
-  const H = main.clientHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
-  const gap = parseFloat(cs.columnGap) || 0;
-  const full = isFull();
-  // In full screen only the pad stays beside the screen.
-  const open = !$('pad').hidden || (!full && !$('keys').hidden);
-  let w = Math.min(W, (H * 4) / 3);
-  if (open) {
-    main.dataset.layout = 'beside';
-    // Beside a screen that the width limits, the pad's keys narrow (phones
-    // on their side); their height stays a finger's.
-    main.dataset.keys = 'wide';
-    let beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
-    if (beside < (H * 4) / 3 && !$('pad').hidden) {
-      main.dataset.keys = 'narrow';
-      beside = Math.min(W - side.offsetWidth - gap, (H * 4) / 3);
-    }
-    main.dataset.layout = 'below';
-    const padHeight = $('pad').hidden ? 0 : $('pad').offsetHeight + (full ? $('full-leave').offsetHeight + gap : 0);
-    const below = Math.min(W, ((H - padHeight - gap) * 4) / 3);
-    if (beside >= below * 0.8) {
-      main.dataset.layout = 'beside';
-      w = beside;
-    } else {
-      w = Math.max(below, Math.min(W, 160)); // a pad too tall for the room scrolls
-    }
-  } else {
-    delete main.dataset.layout;
-  }
-  w = Math.floor(Math.max(w, 0));
-  frame.style.setProperty('--w', `${w}px`);
-  frame.style.setProperty('--h', `${Math.round((w * 3) / 4)}px`);
-}
-new ResizeObserver(layout).observe(main);
-
-function toggleAside(id, button, open = $(id).hidden) {
-  $(id).hidden = !open;
-  button.setAttribute('aria-expanded', String(open));
-  document.body.classList.toggle(`${id}-open`, open);
-  layout();
-}
-
 $('keys-button').addEventListener('click', (e) => {
-  toggleAside('keys', e.currentTarget);
+  toggleAside('keys');
   e.currentTarget.blur(); // Space and Enter belong to the viewer
 });
 $('pad-button').addEventListener('click', (e) => {
-  toggleAside('pad', e.currentTarget);
+  toggleAside('pad');
   e.currentTarget.blur();
 });
 
-// ---- Full screen: the whole page goes full screen, showing the screen
-// alone at 4:3, letterboxed, or with the pad when it is open (touch screens
-// have no Alt+Enter: the pad has a key to leave, and so has a double tap on
-// the screen). Where the browser has no full screen for a page (iPhones), the
-// page covers the window instead.
-
-const fullTarget = document.documentElement;
-const isFull = () => document.fullscreenElement === fullTarget || document.body.classList.contains('full');
-async function toggleFull() {
-  try {
-    if (document.fullscreenElement) await document.exitFullscreen();
-    else if (document.body.classList.contains('full')) document.body.classList.remove('full');
-    else if (fullTarget.requestFullscreen) await fullTarget.requestFullscreen({ navigationUI: 'hide' });
-    else document.body.classList.add('full');
-  } catch (e) {
-    say(`Full screen was refused: ${e.message}`);
-  }
-  fullChanged();
-}
-function fullChanged() {
-  const full = isFull();
-  $('full-button').textContent = full ? 'Leave full screen' : 'Full screen';
-  document.body.dataset.full = String(full);
-  layout();
-}
-document.addEventListener('fullscreenchange', fullChanged);
 for (const id of ['full-button', 'full-leave'])
   $(id).addEventListener('click', (e) => {
     e.currentTarget.blur();
-    toggleFull();
+    toggleFull(say);
   });
 $('screen').addEventListener('dblclick', () => {
-  if (isFull()) toggleFull();
+  if (isFull()) toggleFull(say);
 });
 
-// ---- Pictures and recordings, named as the window names them. The browser
-// cannot see the downloads folder, so the page counts for itself, per viewer,
-// across visits.
+// ---- Pictures and recordings, named as the window names them.
 
-function nextName(name, ext) {
-  const slot = `ring-${ext}-${name}`;
-  let n = 1;
-  try {
-    n = (Number(localStorage.getItem(slot)) || 0) + 1;
-    localStorage.setItem(slot, String(n));
-  } catch {
-    n = (nextName.counts[slot] = (nextName.counts[slot] || 0) + 1);
-  }
-  return `${name}-${String(((n - 1) % 9999) + 1).padStart(4, '0')}.${ext}`;
-}
-nextName.counts = {};
+const textMode = () => `${current.name} shows text now, not a picture: there is nothing to`;
 
-function download(blob, name) {
-  const a = document.createElement('a');
-  a.href = URL.createObjectURL(blob);
-  a.download = name;
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+// pako, zlib's deflate for the PNG files, is loaded when first needed.
+let pako = null;
+function loadPako() {
+  pako ??= new Promise((ok, fail) => {
+    const s = document.createElement('script');
+    s.src = 'vendor/pako_deflate.min.js';
+    s.onload = () => (globalThis.pako ? ok(globalThis.pako) : fail(new Error('no deflate in it')));
+    s.onerror = () => fail(new Error('not loaded'));
+    document.head.append(s);
+  }).catch((e) => {
+    pako = null; // tried again next time
+    throw e;
+  });
+  return pako;
 }
 
-function screenshot() {
+async function screenshot() {
   const r = ring();
-  const picture = r && inGraphics() ? r.picture() : null;
+  if (!r) return;
+  const picture = inGraphics() ? r.picture() : null;
   if (!picture) {
-    say('There is no picture to save yet.');
+    say(inGraphics() ? 'There is no picture to save yet.' : `${textMode()} save.`);
     return;
   }
   const name = nextName(current.name, 'png');
-  download(new Blob([encodePng(picture.indices, picture.palette)], { type: 'image/png' }), name);
+  let deflate;
+  try {
+    ({ deflate } = await loadPako());
+  } catch {
+    say('The picture could not be saved: the page\'s compression library (vendor/pako_deflate.min.js) ' +
+      'did not load. Check the connection and try again; reloading the page may help.');
+    return;
+  }
+  download(new Blob([encodePng(picture.indices, picture.palette, deflate)], { type: 'image/png' }), name);
   say(`Saved ${name}.`);
 }
 $('shot-button').addEventListener('click', (e) => {
@@ -220,58 +169,29 @@ $('shot-button').addEventListener('click', (e) => {
   screenshot();
 });
 
-// A recording is what the browser's MediaRecorder makes of the page at 4:3,
-// each shown page a frame at the time it was shown: WebM, which the browser
-// itself plays at the speed it was recorded.
-let recording = null; // { recorder, canvas, ctx, chunks, name, started, stopped }
-
-function recordingType() {
-  // VP8 first: cheaper to encode than VP9, which a phone may not keep up with.
-  for (const t of ['video/webm;codecs=vp8', 'video/webm;codecs=vp9', 'video/webm', 'video/mp4'])
-    if (window.MediaRecorder && MediaRecorder.isTypeSupported(t)) return t;
-  return null;
-}
-
 function startRecording() {
+  if (!ring()) return;
   const type = recordingType();
   if (!type || !inGraphics()) {
-    say(type ? 'There is nothing to record yet.' : 'This browser cannot record the canvas.');
+    say(!type ? 'This browser cannot record the canvas.'
+      : document.body.dataset.mode !== 'graphics' ? `${textMode()} record.` : 'There is nothing to record yet.');
     return;
   }
-  const c = document.createElement('canvas');
-  c.width = 960;
-  c.height = 720;
-  const ctx = c.getContext('2d', { alpha: false });
-  const stream = c.captureStream();
-  const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
-  const ext = type.startsWith('video/mp4') ? 'mp4' : 'webm';
-  const rec = { recorder, canvas: c, ctx, chunks: [], name: nextName(current.name, ext), started: 0, stopped: 0 };
-  recorder.ondataavailable = (e) => e.data.size && rec.chunks.push(e.data);
-  recorder.onstop = async () => {
-    const ms = rec.stopped - rec.started;
-    let blob = new Blob(rec.chunks, { type: type.split(';')[0] });
-    if (ext === 'webm') blob = await withDuration(blob, ms);
-    download(blob, rec.name);
-    say(`Saved ${rec.name} (${(ms / 1000).toFixed(1)} s).`);
-  };
-  recording = rec;
-  drawSharp(c, ctx);
-  recorder.start(1000);
-  rec.started = performance.now();
+  recording = recordingOf(current.name, drawSharp, say);
   $('rec-button').textContent = 'Stop recording';
   document.body.classList.add('recording');
-  say(`Recording ${rec.name}: Ctrl+Alt+F5 or the button stops it.`);
+  updateTools();
+  say(`Recording ${recording.name}: Ctrl+Alt+F5, Ctrl+Shift+F5 or the button stops it.`);
 }
 
 function stopRecording() {
   if (!recording) return;
   const rec = recording;
   recording = null;
-  rec.stopped = performance.now();
-  rec.recorder.stop();
-  for (const t of rec.recorder.stream.getTracks()) t.stop();
+  rec.stop();
   $('rec-button').textContent = 'Record';
   document.body.classList.remove('recording');
+  updateTools();
 }
 const toggleRecording = () => (recording ? stopRecording() : startRecording());
 $('rec-button').addEventListener('click', (e) => {
@@ -279,113 +199,58 @@ $('rec-button').addEventListener('click', (e) => {
   toggleRecording();
 });
 
-// The recording with its length in it, so that players can seek.
-async function withDuration(blob, ms) {
-  const bytes = new Uint8Array(await blob.arrayBuffer());
-  const fixed = webmWithDuration(bytes, ms);
-  return fixed ? new Blob([fixed], { type: blob.type }) : blob;
-}
+const sendPause = () => {
+  const r = ring();
+  if (r) r.key('Pause', 'Pause', 0);
+};
+$('pause-button').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  sendPause();
+});
 
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
 // Ctrl+F5, Print Screen (where the system lets the page see it; some give
-// only its release) and Ctrl+Alt+F5. Pause is the viewer host's own.
+// only its release), Ctrl+Alt+F5 and Ctrl+Shift+F5 (the window's keys, taken
+// from the browser's reload while a viewer runs, in text mode too). Pause is
+// the viewer host's own.
 
 window.addEventListener('keydown', (e) => {
-  const only = (alt) => e.altKey === alt && !e.metaKey && !e.shiftKey;
+  const running = ring() !== null;
+  const plain = !e.metaKey && !e.altKey && !e.shiftKey;
   let act = null;
-  if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) act = toggleFull;
-  else if (e.key === 'F5' && e.ctrlKey && only(false) && inGraphics()) act = screenshot;
-  else if (e.key === 'F5' && e.ctrlKey && only(true) && (inGraphics() || recording)) act = toggleRecording;
-  else if (e.key === 'PrintScreen' && inGraphics()) act = () => {}; // saved on its release
+  if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) act = () => toggleFull(say);
+  else if (e.key === 'F5' && e.ctrlKey && plain && running) act = screenshot;
+  else if (e.key === 'F5' && e.ctrlKey && !e.metaKey && e.altKey !== e.shiftKey && (running || recording))
+    act = toggleRecording;
+  else if (e.key === 'PrintScreen' && running) act = () => {}; // saved on its release
   if (!act) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   if (!e.repeat) act();
 }, true);
 window.addEventListener('keyup', (e) => {
-  if (e.key !== 'PrintScreen' || !inGraphics()) return;
+  if (e.key !== 'PrintScreen' || !ring()) return;
   e.preventDefault();
   screenshot();
 }, true);
 
-// ---- The on-screen pad: each key goes the keyboard's way into the program;
-// held, it repeats as a keyboard does, after 500 ms, 30 times a second.
-
-const REPEAT_DELAY_MS = 500;
-const REPEAT_EVERY_MS = 1000 / 30;
-
-function buildPad(name) {
-  const pad = $('pad');
-  pad.replaceChildren();
-  const rows = (viewers[name] || viewers.wirering).pad;
-  for (const row of rows) {
-    row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.className = 'padkey';
-      b.dataset.key = key;
-      b.dataset.code = code;
-      b.dataset.mods = String(mods);
-      b.title = what;
-      b.setAttribute('aria-label', what);
-      b.tabIndex = -1; // the keyboard stays the viewer's
-      b.textContent = label;
-      const hint = key === ' ' ? 'Space' : key;
-      if (hint !== label && hint.length === 1) {
-        const small = document.createElement('small');
-        small.textContent = hint;
-        b.append(small);
-      }
-      b.style.gridColumn = `${i === 0 ? 1 : 'auto'} / span ${span}`;
-      pad.append(b);
-    });
-  }
-}
-
-function padSend(b) {
+padSendsTo((key, code, mods) => {
   const r = ring();
   if (!r) return false;
-  r.key(b.dataset.key, b.dataset.code, Number(b.dataset.mods));
+  r.key(key, code, mods);
   return true;
-}
-
-let held = null; // { button, pointer, timer }
-function releasePad() {
-  if (!held) return;
-  clearTimeout(held.timer);
-  clearInterval(held.timer);
-  held.button.classList.remove('down');
-  held = null;
-}
-$('pad').addEventListener('pointerdown', (e) => {
-  const b = e.target.closest('.padkey');
-  if (!b) return;
-  e.preventDefault(); // no focus, no text selection, no mouse events after
-  releasePad();
-  b.setPointerCapture(e.pointerId);
-  b.classList.add('down');
-  padSend(b);
-  held = { button: b, pointer: e.pointerId, timer: 0 };
-  const h = held;
-  h.timer = setTimeout(() => {
-    if (held !== h) return;
-    h.timer = setInterval(() => {
-      if (held !== h || !padSend(b)) releasePad();
-    }, REPEAT_EVERY_MS);
-  }, REPEAT_DELAY_MS);
 });
-for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
-  $('pad').addEventListener(type, (e) => {
-    if (held && held.pointer === e.pointerId) releasePad();
-  });
-$('pad').addEventListener('contextmenu', (e) => e.preventDefault());
 
 // ---- Viewers: start, end, restart.
 
 async function driverFile() {
   // Served beside the programs; a missing one is the program's to report.
-  const r = await fetch('RINGGFX.DRV', { cache: 'no-cache' });
-  return r.ok ? new Uint8Array(await r.arrayBuffer()) : null;
+  try {
+    const r = await fetch('RINGGFX.DRV');
+    return r.ok ? new Uint8Array(await r.arrayBuffer()) : null;
+  } catch {
+    return null;
+  }
 }
 
 async function stopCurrent() {
@@ -395,7 +260,16 @@ async function stopCurrent() {
   releasePad();
   current = null;
   if (v.module) v.module.ring.stop();
+  updateTools();
   await v.done;
+}
+
+function markCurrent(name) {
+  for (const a of document.querySelectorAll('#picker a')) {
+    a.classList.toggle('current', a.dataset.viewer === name);
+    if (a.dataset.viewer === name) a.setAttribute('aria-current', 'page');
+    else a.removeAttribute('aria-current');
+  }
 }
 
 function showKeys(name) {
@@ -412,15 +286,23 @@ function showKeys(name) {
   layout();
 }
 
+// Starts viewer name, or with null shows the start page.
 async function start(name) {
   await stopCurrent();
-  for (const a of document.querySelectorAll('#picker a'))
-    a.classList.toggle('current', a.dataset.viewer === name);
+  markCurrent(name);
   showKeys(name);
-  $('intro').hidden = true;
+  $('intro').hidden = name !== null;
   $('ended').hidden = true;
   con.textContent = '';
   delete document.body.dataset.mode;
+  delete document.body.dataset.paused;
+  if (name === null) {
+    // The start page: no viewer runs.
+    setState('idle');
+    updateTools();
+    say('Pick a viewer.');
+    return;
+  }
   setState('loading');
   say(`Loading ${name}...`);
 
@@ -437,50 +319,66 @@ async function start(name) {
     $('ended-text').textContent = text;
     $('ended').hidden = false;
     setState(state, { status });
+    v.ended = true; // its keys and picture are gone
+    updateTools();
     say(text);
   };
+  updateTools();
   try {
-    const [{ default: createViewer }, drv] = await Promise.all([import(`./${name}.js`), driverFile()]);
-    v.module = await createViewer({
+    const drv = driverFile();
+    const module = await loadViewer(name, {
       ringCanvas: canvas,
       ringConsole: con,
-      ringDriverFile: drv,
-      ringOnOpen: () => (document.body.dataset.mode = 'graphics'),
-      ringOnClose: () => delete document.body.dataset.mode,
+      ringDriverFile: await drv,
+      ringOnOpen: () => {
+        document.body.dataset.mode = 'graphics';
+        updateTools();
+      },
+      ringOnClose: () => {
+        delete document.body.dataset.mode;
+        updateTools();
+      },
       ringOnShow: queuePresent,
       ringOnPause: (on) => {
         if (on) document.body.dataset.paused = 'true';
         else delete document.body.dataset.paused;
-        say(on ? `${name} is paused: any key goes on.` : `${name} is running.`);
+        updateTools();
+        say(on ? `${name} is paused: any key, Go on or the pad's Pause goes on.` : `${name} is running.`);
       },
       ringOnEnd: (status) =>
         end(status === 0 ? `${name} has ended.` : `${name} has ended with exit status ${status}.`, 'ended', status),
-      onAbort: (what) => end(`${name} stopped on an error: ${what}`, 'failed'),
+      onAbort: () => end(`${name} stopped on an error inside the program. Start it again; ` +
+        'if it happens again, please report what you did before it.', 'failed'),
       print: (t) => console.log(`${name}: ${t}`),
       printErr: (t) => console.warn(`${name}: ${t}`),
     });
+    if (current === v) v.module = module;
     if (document.body.dataset.state === 'loading') {
       setState('running');
+      updateTools();
       say(`${name} is running: h shows its keys, q ends it.`);
     }
   } catch (e) {
-    end(`${name} could not be started: ${e}`, 'failed');
-    current = null;
+    console.error(e);
+    end(e instanceof LoadError ? e.message : `${name} could not be started: ${e.message || e}`, 'failed');
+    if (current === v) current = null;
+    updateTools();
   }
 }
 
 // One start at a time: a viewer picked while another starts waits for it,
 // and of several picked meanwhile only the last is started.
-let wanted = null;
+// null is the start page.
+let wanted;
 let starting = false;
 async function want(name) {
   wanted = name;
   if (starting) return;
   starting = true;
   try {
-    while (wanted !== null) {
+    while (wanted !== undefined) {
       const next = wanted;
-      wanted = null;
+      wanted = undefined;
       await start(next);
     }
   } finally {
@@ -493,10 +391,21 @@ $('restart').addEventListener('click', (e) => {
   if (viewers[location.hash.slice(1)]) want(location.hash.slice(1));
 });
 
+// Back and Forward go where the address says: a viewer's #name starts it,
+// the start page ends the one that runs.
 function route() {
   const name = location.hash.slice(1);
-  if (viewers[name]) want(name);
-  else showKeys(null);
+  if (location.protocol === 'file:') return;
+  if (!hasWebAssembly()) {
+    $('intro').hidden = true;
+    $('ended-text').textContent = noWebAssembly;
+    $('restart').hidden = true;
+    $('ended').hidden = false;
+    setState('failed');
+    say(noWebAssembly);
+    return;
+  }
+  want(viewers[name] ? name : null);
 }
 window.addEventListener('hashchange', route);
 document.addEventListener('click', (e) => {
@@ -506,13 +415,26 @@ document.addEventListener('click', (e) => {
 
 // The pad shows itself where there is a touch screen and no fine pointer.
 if (matchMedia('(pointer: coarse)').matches || (navigator.maxTouchPoints > 0 && !matchMedia('(pointer: fine)').matches))
-  toggleAside('pad', $('pad-button'), true);
+  toggleAside('pad', true);
 
 // For tests and the curious: the running viewer's counters.
 window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
+  firstFrame: null, // when the first page the program showed was drawn (ms since navigation)
 };
 
 route();
+
+// Kept for offline use once the page has loaded; a new version takes over
+// in the background and shows on the next visit.
+if ('serviceWorker' in navigator) {
+  const had = navigator.serviceWorker.controller;
+  addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`The page cannot be kept offline: ${e.message}`));
+  });
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (had) console.info('A new version of the page is ready: it shows on the next visit.');
+  });
+}

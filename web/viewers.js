@@ -24,7 +24,7 @@ const wireKeys = [
   ...ask,
 ];
 // The on-screen pads, row by row on a grid of 8 columns: [label, key, code,
-// what it does, modifier bits (1 Shift) where a keyboard needs them, columns
+// what it does (its accessible name, after the label), modifier bits (1 Shift) where a keyboard needs them, columns
 // it spans]. key and code are KeyboardEvent's, so that a pad key takes the
 // keyboard's way into the program.
 const moveRows = [
@@ -49,6 +49,7 @@ const askKeys = [
   ['Angle', 'a', 'KeyA', 'Type a new angle, then Enter'],
   ['Step', ' ', 'Space', 'Type a new step, then Enter'],
   ['Quit', 'q', 'KeyQ', 'End the viewer'],
+  ['Pause', 'Pause', 'Pause', 'Hold the viewer until another key'],
 ];
 const numberRows = [
   [...'12345678'].map((d) => [d, d, `Digit${d}`, `${d}`]),
@@ -73,10 +74,17 @@ const solidPad = [
 ];
 
 export const viewers = {
-  wirering: { title: 'wirering', keys: wireKeys, pad: wirePad },
-  'wirering-b': { title: 'wirering-b', keys: wireKeys, pad: wirePad },
+  wirering: {
+    title: 'wirering', keys: wireKeys, pad: wirePad,
+    shows: 'a wire toroid turning about an axis, with the coordinate crosses and an info panel',
+  },
+  'wirering-b': {
+    title: 'wirering-b', keys: wireKeys, pad: wirePad,
+    shows: 'a finer wire toroid turning about an axis, on the EGA display, with an info panel',
+  },
   solidring: {
     title: 'solidring',
+    shows: 'a shaded solid toroid turning about an axis, with an info panel',
     pad: solidPad,
     keys: [
       ['(start)', 'The help page comes first: any key starts the toroid'],

@@ -17,6 +17,7 @@ EM_JS(void, ring_js_end, (int status), { Module.ring.end(status); });
 EM_JS(void, ring_js_taken, (int c0, int c1, int n), { Module.ring.taken(c0, c1, n); });
 EM_JS(double, ring_js_now, (), { return performance.now(); });
 EM_ASYNC_JS(double, ring_js_next_frame, (), { return await Module.ring.nextFrame(); });
+EM_JS(int, ring_js_paused, (), { return Module.ring.paused() ? 1 : 0; });
 EM_ASYNC_JS(void, ring_js_wait_key, (), { await Module.ring.waitKey(); });
 
 namespace pc {
@@ -94,6 +95,9 @@ void CanvasHost::show(const Page& page, const uint32_t rgb[16]) {
 
 void CanvasHost::wait_refresh() {
     if (period_ms_ <= 0 || stopped_) return;
+    // Paused, no flip goes on, even one due at once: the page holds its
+    // animation frame back until the pause ends.
+    if (ring_js_paused()) frame_ms_ = ring_js_next_frame();
     due_ms_ += period_ms_;
     double now = ring_js_now();
     if (now - due_ms_ > period_ms_) due_ms_ = now;  // fell behind by more than a frame: start the beat again

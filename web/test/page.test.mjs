@@ -242,7 +242,7 @@ async function tap(page, key) {
 const common = {
   P1: '1', P2: '2', Eye: 'e', PgUp: 'PageUp', '\u2191': 'ArrowUp', PgDn: 'PageDown', '<': '<', '>': '>',
   Help: 'h', Reset: 'r', Panel: 'i', '\u2190': 'ArrowLeft', '\u2193': 'ArrowDown', '\u2192': 'ArrowRight',
-  Angle: 'a', Step: 'Space', Quit: 'q',
+  Angle: 'a', Step: 'Space', Quit: 'q', Pause: 'Pause',
   ...Object.fromEntries([...'0123456789.-'].map((c) => [c, c])), '\u232b': 'Backspace', Enter: 'Enter',
 };
 const keyboardOf = {
@@ -261,7 +261,8 @@ describe('each pad key gives its keyboard key\'s codes, and the pad shows itself
       assert.deepEqual([...new Set(labels)].sort(), Object.keys(keyboardOf[name]).sort(), 'the pad\'s keys');
       if (name === 'solidring') await tap(page, labels.indexOf('Help')); // its help page at the start wants a key
       const start = (await settled(page)).taken.length;
-      const keys = labels.map((label, index) => ({ label, index })).filter((k) => k.label !== 'Quit');
+      // Quit ends the viewer; Pause gives no code (the Pause tests have it).
+      const keys = labels.map((label, index) => ({ label, index })).filter((k) => !['Quit', 'Pause'].includes(k.label));
       // By the keyboard, then the same keys on the pad; each key waits until
       // the program took the one before.
       for (const { label } of keys) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Lighthouse (npm, pinned in bench/web/package-lock.json) with Debian's
+# chromium, mobile preset, on the start page and a viewer page of the built
+# site; prints the four scores of each. Reports in build-web/lighthouse/.
+# Usage: bench/web/lighthouse.sh (builds the site first).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/packages.sh
+install_missing lighthouse chromium
+web/build.sh
+(cd bench/web && { [ -x node_modules/.bin/lighthouse ] || npm ci --no-audit --no-fund >&2; })
+out=${RING_WEB_BUILD:-build-web}
+mkdir -p "$out/lighthouse"
+port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
+node web/serve.mjs "$out/site" "$port" >/dev/null &
+server=$!
+trap 'kill $server' EXIT
+sleep 0.5
+flags="--headless --disable-gpu --no-first-run"
+[ "$(id -u)" -ne 0 ] || flags="$flags --no-sandbox"
+for page in start:/ wirering:/#wirering; do
+  name=${page%%:*}
+  CHROME_PATH=$(command -v chromium) bench/web/node_modules/.bin/lighthouse "http://127.0.0.1:$port${page#*:}" \
+    --quiet --chrome-flags="$flags" --form-factor=mobile \
+    --only-categories=performance,accessibility,best-practices,seo \
+    --output=json --output=html --output-path="$out/lighthouse/$name" >/dev/null
+  node -e '
+    const r = require(process.argv[1]);
+    const s = Object.values(r.categories).map((c) => `${c.title} ${Math.round(c.score * 100)}`).join(", ");
+    console.log(`${process.argv[2]}: ${s}`);
+    for (const a of Object.values(r.audits))
+      if (a.score !== null && a.score < 1 && a.scoreDisplayMode !== "informative" && a.scoreDisplayMode !== "manual")
+        console.log(`  ${a.id}: ${a.score} ${a.displayValue || ""}`);
+  ' "$PWD/$out/lighthouse/$name.report.json" "$name"
+done

@@ -1,0 +1,76 @@
+// The on-screen pad: the running viewer's keys as buttons, each going the
+// keyboard's way into the program; held, a key repeats as a keyboard does,
+// after 500 ms, 30 times a second.
+import { viewers } from './viewers.js';
+
+const REPEAT_DELAY_MS = 500;
+const REPEAT_EVERY_MS = 1000 / 30;
+const pad = document.getElementById('pad');
+
+export function buildPad(name) {
+  pad.replaceChildren();
+  const rows = (viewers[name] || viewers.wirering).pad;
+  for (const row of rows) {
+    row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'padkey';
+      b.dataset.key = key;
+      b.dataset.code = code;
+      b.dataset.mods = String(mods);
+      b.title = what;
+      b.tabIndex = -1; // the keyboard stays the viewer's
+      b.textContent = label;
+      const hint = key === ' ' ? 'Space' : key;
+      const shown = hint !== label && hint.length === 1 ? `${label} ${hint}` : label;
+      if (shown !== label) {
+        const small = document.createElement('small');
+        small.textContent = hint;
+        b.append(' ', small); // the space keeps "P1 1" apart in the text, not on screen
+      }
+      // The name starts with what the key shows, for voice control.
+      b.setAttribute('aria-label', what === label ? label : `${shown}: ${what}`);
+      b.style.gridColumn = `${i === 0 ? 1 : 'auto'} / span ${span}`;
+      pad.append(b);
+    });
+  }
+}
+
+// send(key, code, mods) gives the key to the program; false when there is
+// none to take it.
+let send = () => false;
+export function padSendsTo(f) {
+  send = f;
+}
+const padSend = (b) => send(b.dataset.key, b.dataset.code, Number(b.dataset.mods));
+
+let held = null; // { button, pointer, timer }
+export function releasePad() {
+  if (!held) return;
+  clearTimeout(held.timer);
+  clearInterval(held.timer);
+  held.button.classList.remove('down');
+  held = null;
+}
+pad.addEventListener('pointerdown', (e) => {
+  const b = e.target.closest('.padkey');
+  if (!b) return;
+  e.preventDefault(); // no focus, no text selection, no mouse events after
+  releasePad();
+  b.setPointerCapture(e.pointerId);
+  b.classList.add('down');
+  padSend(b);
+  held = { button: b, pointer: e.pointerId, timer: 0 };
+  const h = held;
+  h.timer = setTimeout(() => {
+    if (held !== h) return;
+    h.timer = setInterval(() => {
+      if (held !== h || !padSend(b)) releasePad();
+    }, REPEAT_EVERY_MS);
+  }, REPEAT_DELAY_MS);
+});
+for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
+  pad.addEventListener(type, (e) => {
+    if (held && held.pointer === e.pointerId) releasePad();
+  });
+pad.addEventListener('contextmenu', (e) => e.preventDefault());

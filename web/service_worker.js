@@ -1,0 +1,33 @@
+// The site kept for offline use: every file of this version is fetched into
+// a cache of its own when the worker installs, and served from there; a new
+// version (a new list) installs beside it on a visit and takes over, so that
+// it shows on the next one.
+const VERSION = '@VERSION@';
+const FILES = '@FILES@';
+const CACHE = `ring-viewers-${VERSION}`;
+
+self.addEventListener('install', (e) => {
+  e.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    // Past the browser's own cache, so that the files are this version's.
+    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', (e) => {
+  e.waitUntil((async () => {
+    for (const name of await caches.keys()) if (name.startsWith('ring-viewers-') && name !== CACHE) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener('fetch', (e) => {
+  const url = new URL(e.request.url);
+  if (e.request.method !== 'GET' || url.origin !== location.origin) return;
+  e.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    const hit = await cache.match(e.request, { ignoreSearch: true });
+    return hit || fetch(e.request);
+  })());
+});
