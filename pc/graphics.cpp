@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device.h"
+#include "printable.h"
 
 namespace pc {
 
@@ -21,14 +22,6 @@ Page* active_page() {
 }
 
 uint8_t colour_number(int c) { return static_cast<uint8_t>(c & 15); }
-
-// Makes a text safe for a one-line message: controls become '?'.
-std::string printable(const char* s) {
-    std::string out;
-    for (; *s != '\0' && out.size() < 160; ++s)
-        out += (static_cast<unsigned char>(*s) < 32 || *s == 127) ? '?' : *s;
-    return out;
-}
 
 int fail(int code, const std::string& text) {
     Device& d = device();
@@ -61,7 +54,7 @@ std::string& driver_folder() {
 // read_error is the reason a file that is there could not be read.
 int find_driver_file(const std::string& dir, DriverFile* out, std::string* where, int* read_error) {
     if (!dir.empty()) {
-        *where = printable(dir.c_str());
+        *where = printable(dir);
         return load_driver_file(dir, out, read_error);
     }
     *where = "the current directory";
@@ -69,8 +62,8 @@ int find_driver_file(const std::string& dir, DriverFile* out, std::string* where
     const std::string& fallback = driver_folder();
     if (code != grFileNotFound || fallback.empty()) return code;
     code = load_driver_file(fallback, out, read_error);
-    *where = code == grFileNotFound ? *where + " or in " + printable(fallback.c_str())
-                                    : printable(fallback.c_str());
+    *where = code == grFileNotFound ? *where + " or in " + printable(fallback)
+                                    : printable(fallback);
     return code;
 }
 
