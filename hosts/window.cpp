@@ -24,6 +24,7 @@
 #include "graphics.h"
 #include "numbered_file.h"
 #include "png_file.h"
+#include "printable.h"
 #include "signals.h"
 #include "window_keys.h"
 #include "terminal.h"
@@ -110,6 +111,7 @@ struct WindowHost::Impl {
     void set_icon();
     void start_recording(const std::string& path);
     void stop_recording();
+    void tend_recording();
     std::string title() const;
     void show_title();
 };
@@ -174,11 +176,11 @@ void WindowHost::Impl::start_recording(const std::string& path) {
                                 : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
-                     path.empty() ? "" : " into ", path.c_str(), std::strerror(errno));
+                     path.empty() ? "" : " into ", printable(path).c_str(), std::strerror(errno));
         return;
     }
     recorder = std::make_unique<GifRecorder>(fd, file, options.record_limit);
-    std::fprintf(stderr, "recording %s\n", file.c_str());
+    std::fprintf(stderr, "recording %s\n", printable(file).c_str());
     if (shown != nullptr) recorder->frame(*shown, rgb, now_seconds());  // what is on view now
     show_title();
 }
@@ -190,6 +192,16 @@ void WindowHost::Impl::stop_recording() {
     recorder.reset();
     std::fprintf(stderr, "%s\n", describe(summary).c_str());
     show_title();
+}
+
+// Between pages: a recording that stopped by itself (full disk, size limit)
+// is finished and said; otherwise the page on view is still on view now.
+void WindowHost::Impl::tend_recording() {
+    if (recorder == nullptr) return;
+    if (recorder->ended())
+        stop_recording();
+    else
+        recorder->hold(now_seconds());
 }
 
 void WindowHost::Impl::show_title() {
@@ -310,7 +322,7 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
                     std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
                                  why.c_str());
                 else
-                    std::fprintf(stderr, "saved %s\n", file.c_str());
+                    std::fprintf(stderr, "saved %s\n", printable(file).c_str());
             }
             return;
         case SdlKeys::Action::Record:
@@ -385,7 +397,8 @@ int WindowHost::open_display(int refresh_hz) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr &&
         !x11_display_answers(nullptr, kDisplayAnswerMs)) {
-        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(), std::getenv("DISPLAY"));
+        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(),
+                     printable(std::getenv("DISPLAY")).c_str());
         return grNoDisplay;
     }
     // The window's surface drawn by the CPU, not through a GPU-backed
@@ -500,11 +513,12 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // ends by it once the program is out (signals.h).
     if (pending_signal() != 0) m.quit = true;
     SDL_Event e;
-    if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
+    m.tend_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     // Held by Pause: the program stops here until the next key.
     while (!m.quit && m.keys.held()) {
         SDL_Delay(5);
+        m.tend_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     // Waiting looks for events every 5 ms: the window stays live, and the
@@ -515,7 +529,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
         if (pending_signal() != 0) m.quit = true;
-        if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
+        m.tend_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;
