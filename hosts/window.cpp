@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "gif_recorder.h"
 #include "graphics.h"
@@ -100,6 +101,9 @@ struct WindowHost::Impl {
     std::unique_ptr<GifRecorder> recorder;
     bool recorded_from_options = false;
 
+    static Impl* current;  // the host whose display is open
+    [[noreturn]] static void display_lost();
+
     bool open_renderer();
     void present();
     void present_surface();
@@ -115,6 +119,26 @@ struct WindowHost::Impl {
     std::string title() const;
     void show_title();
 };
+
+WindowHost::Impl* WindowHost::Impl::current = nullptr;
+
+// The connection to the X server is gone: nothing more can be shown, and
+// Xlib cannot go on; the recording is finished, and the program ends as a
+// display error does.
+void WindowHost::Impl::display_lost() {
+    static bool once = false;
+    if (!once && current != nullptr) {
+        once = true;
+        std::fprintf(stderr, "%s: the connection to the X display %s was lost\n", current->name.c_str(),
+                     printable(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "").c_str());
+        current->window = nullptr;  // nothing more goes to the display
+        current->stop_recording();
+    }
+    std::fflush(nullptr);
+    end_by_pending_signal();  // a signal was on its way: its status
+    terminal_restore();
+    _exit(1);
+}
 
 // The program's name, and what it is doing besides.
 std::string WindowHost::Impl::title() const {
@@ -395,11 +419,17 @@ int WindowHost::open_display(int refresh_hz) {
     // A dead or stuck X server takes the connection and never answers, and
     // Xlib would wait for it for good: it is asked first, with a bound.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr &&
-        !x11_display_answers(nullptr, kDisplayAnswerMs)) {
-        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(),
-                     printable(std::getenv("DISPLAY")).c_str());
-        return grNoDisplay;
+    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr) {
+        switch (x11_display_answers(nullptr, kDisplayAnswerMs)) {
+            case DisplayAnswer::Opened:
+                break;
+            case DisplayAnswer::Refused:
+                return grNoDisplay;  // Xlib said why; SDL would only ask and say it again
+            case DisplayAnswer::Silent:
+                std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(),
+                             printable(std::getenv("DISPLAY")).c_str());
+                return grNoDisplay;
+        }
     }
     // The window's surface drawn by the CPU, not through a GPU-backed
     // renderer (27.8 ms a frame instead of 2.6 under Xvfb). SDL reads this
@@ -407,6 +437,10 @@ int WindowHost::open_display(int refresh_hz) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
+    // A display that goes away ends the program here, not inside Xlib: the
+    // recording finished first.
+    Impl::current = &m;
+    on_x11_connection_lost(Impl::display_lost);
 
     int w = 0, h = 0;
     window_size(m.options, &w, &h);
@@ -478,6 +512,7 @@ void WindowHost::close_display() {
     m.shown = nullptr;
     if (m.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m.video = false;
+    if (Impl::current == &m) Impl::current = nullptr;
     defer_signals(false);
 }
 
