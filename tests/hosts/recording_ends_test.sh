@@ -61,7 +61,7 @@ for program in solidring wirering; do
     [[ $WL_STATUS -eq 1 ]] || wl_fail "$program: status $WL_STATUS after the X server died, want 1"
     grep -q "^$program: the connection to the X display .* was lost$" "$WL_ERR" ||
         wl_fail "$program: no word that the display was lost"
-    ! grep -q 'XIO' "$WL_ERR" || wl_fail "$program ended inside Xlib"
+    ! grep -qE 'XIO|X connection to .* broken' "$WL_ERR" || wl_fail "$program ended inside Xlib"
     grep -qE "^saved lost-$program\\.gif " "$WL_ERR" || wl_fail "$program: no 'saved lost-$program.gif' after the X server died"
     (( $(frames_of "$run/lost-$program.gif") >= 1 )) || wl_fail "$program: the X server died and left no whole GIF"
     wl_start_xvfb
