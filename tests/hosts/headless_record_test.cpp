@@ -144,8 +144,8 @@ TEST(HeadlessRecording, ARunLastsTheSecondsAskedWhateverTheViewerWaitsFor) {
         double seconds;
     };
     const Case cases[] = {
-        // Still from the start: the same page again and again.
-        {"solidring_still", [](pc::HeadlessHost&) {}, [] { return solid::viewer_main(); }, 2},
+        // Waits for a key at its help page from the start.
+        {"solidring_at_its_help_page", [](pc::HeadlessHost&) {}, [] { return solid::viewer_main(); }, 2},
         // A help page asked for, held until the end.
         {"wirering_help", [](pc::HeadlessHost& h) { h.keys("h"); }, [] { return wire::viewer_main({9, 6}); }, 2},
         // A wait that reaches past the end while the viewer waits at a prompt.

@@ -21,7 +21,7 @@ start_recording() {
     wl_wait_line "$WL_ERR" "^recording ${file//./\\.}\$" || wl_fail "$program: no 'recording $file'"
 }
 
-# solidring's first scene holds still: the page on view is in the file
+# solidring's help page holds it still at first: the page on view is in the file
 # before anything else happens, so even SIGKILL leaves a picture.
 start_recording solidring still.gif
 sleep 0.5
