@@ -1,7 +1,8 @@
 #!/bin/bash
 # However a recording ends, it leaves a whole GIF (or none): killed outright
 # on a still scene, two ending signals at once (as timeout sends them), and
-# the X server going away under the program.
+# the X server going away under the program. Its messages quote an odd name
+# safely.
 . "$(dirname "$0")/winlib.sh"
 USAGE="usage: recording_ends_test.sh BIN_DIR GIF_INFO"
 BIN=${1:?$USAGE}
@@ -49,6 +50,23 @@ wl_wait_exit 10 || wl_fail "solidring under timeout did not end"
 [[ $WL_STATUS -eq 143 ]] || wl_fail "solidring under timeout: status $WL_STATUS, want 143"
 grep -qE '^saved timeout\.gif ' "$WL_ERR" || wl_fail "solidring under timeout: no 'saved timeout.gif'"
 (( $(frames_of "$run/timeout.gif") >= 1 )) || wl_fail "solidring under timeout left no whole GIF"
+
+# A name with control characters: every message quotes it with '?' for
+# them, and the terminal gets no escape sequence.
+odd=$'\e]0;x\a.gif'
+wl_start "$run" BGIPATH="$BIN" -- "$BIN/wirering" --record "$odd"
+wl_wait_window
+wl_wait_line "$WL_ERR" '^recording \?\]0;x\?\.gif$' || wl_fail "no 'recording ?]0;x?.gif'"
+wl_key q
+wl_wait_exit || wl_fail "wirering did not end after q"
+grep -qE '^saved \?\]0;x\?\.gif \(' "$WL_ERR" || wl_fail "no 'saved ?]0;x?.gif (...)'"
+wl_start "$run" BGIPATH="$BIN" -- "$BIN/wirering" --record "$odd"
+wl_wait_window
+wl_wait_line "$WL_ERR" '^wirering: could not start a recording into \?\]0;x\?\.gif: File exists$' ||
+    wl_fail "no 'could not start a recording into ?]0;x?.gif: File exists'"
+wl_key q
+wl_wait_exit || wl_fail "wirering did not end after q"
+! grep -q $'[\e\a]' "$WL_TMP"/run*.err || wl_fail "a control character of the name reached the terminal"
 
 # The X server dies: the program finishes its recording, says what happened
 # and what it saved, and ends with status 1, not inside Xlib.
