@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "device.h"
-#include "printable.h"
+#include "pc/device.h"
+#include "pc/printable.h"
 
 namespace pc {
 

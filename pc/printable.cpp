@@ -1,5 +1,5 @@
 // Control characters out of quoted text.
-#include "printable.h"
+#include "pc/printable.h"
 
 namespace pc {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device.h"
-#include "headless.h"
-#include "host.h"
+#include "hosts/headless/headless.h"
+#include "pc/device.h"
+#include "pc/host.h"
 
 template <class Viewer>
 int fuzz_viewer(const uint8_t* data, size_t size, Viewer viewer) {

@@ -1,7 +1,7 @@
 // The GIF recorder fed pages, colours and times, its file read back with
 // giflib: every picture exact, delays of whole hundredths that browsers play
 // as written, pages shown within 0.02 s merged to the last one.
-#include "gif_recorder.h"
+#include "hosts/files/gif_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gif_check.h"
+#include "tests/hosts/gif_check.h"
 
 namespace {
 
@@ -306,6 +306,18 @@ TEST(GifRecorder, ARecordingWithoutAFrameLeavesNoFile) {
         EXPECT_EQ(access(path.c_str(), F_OK), -1);
         EXPECT_NE(pc::describe(r.summary).find("nothing saved"), std::string::npos);
     }
+}
+
+TEST(GifRecorder, TheSummaryQuotesItsFileSafely) {
+    pc::RecordSummary s;
+    s.path = "\x1b]0;x\a.gif";
+    s.frames = 3;
+    s.centiseconds = 150;
+    s.bytes = 4096;
+    EXPECT_EQ(pc::describe(s), "saved ?]0;x?.gif (3 frames, 1.50 s, 4096 bytes)");
+    // A long name is said whole, figures and all.
+    s.path = std::string(300, 'n') + ".gif";
+    EXPECT_EQ(pc::describe(s), "saved " + s.path + " (3 frames, 1.50 s, 4096 bytes)");
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 
 #include <unistd.h>
 
-#include "gif_check.h"
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/recording.h"
 #include "solidring/viewer.h"
+#include "tests/hosts/gif_check.h"
 #include "wirering/viewer.h"
 
 namespace {
@@ -45,6 +46,7 @@ struct Script {
 
 Recording record(const Script& s, const std::string& path) {
     Recording r;
+    pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
     host.keep_frames(0);
     struct Ctx {
@@ -59,10 +61,11 @@ Recording record(const Script& s, const std::string& path) {
         &ctx);
     s.keys(host);
     unlink(path.c_str());
-    EXPECT_TRUE(host.record(path)) << path;
+    EXPECT_TRUE(recording.start(path)) << path;
+    host.observe(&recording);
     std::function<int()> body = s.viewer;
     pc::run_program(&host, body);
-    r.summary = host.record_summary();
+    r.summary = recording.summary();
     r.end = host.seconds();
     r.gif = giftest::decode(path);
     return r;
@@ -158,15 +161,17 @@ TEST(HeadlessRecording, ARunLastsTheSecondsAskedWhateverTheViewerWaitsFor) {
         SCOPED_TRACE(c.name);
         const std::string path = ::testing::TempDir() + "headless-" + c.name + "-" + std::to_string(getpid()) + ".gif";
         unlink(path.c_str());
+        pc::HeadlessRecording recording;
         pc::HeadlessHost host;
         host.keep_frames(0);
         c.keys(host);
         host.wait(1000000000);
         host.limit_seconds(c.seconds);
-        ASSERT_TRUE(host.record(path));
+        ASSERT_TRUE(recording.start(path));
+        host.observe(&recording);
         std::function<int()> body = c.viewer;
         pc::run_program(&host, body);
-        const pc::RecordSummary& s = host.record_summary();
+        const pc::RecordSummary& s = recording.summary();
         ASSERT_TRUE(s.ok()) << s.stopped_by;
         EXPECT_EQ(s.stopped_by, "");
         EXPECT_NEAR(host.seconds(), c.seconds, 1.0 / 60);
@@ -186,8 +191,8 @@ TEST(HeadlessRecording, NeverWritesOverAFile) {
         std::ofstream f(path);
         f << "someone's file";
     }
-    pc::HeadlessHost host;
-    EXPECT_FALSE(host.record(path));
+    pc::HeadlessRecording recording;
+    EXPECT_FALSE(recording.start(path));
     EXPECT_EQ(bytes_of(path), "someone's file");
     unlink(path.c_str());
 }

@@ -1,11 +1,9 @@
 // Quoted text from outside: control characters shown as '?', the rest kept.
-#include "printable.h"
+#include "pc/printable.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "gif_recorder.h"
 
 namespace {
 
@@ -27,18 +25,6 @@ TEST(Printable, ControlCharactersBecomeAQuestionMarkEach) {
         {"\x9b", "\x9b"},                            // not UTF-8: left to the terminal's decoder
     };
     for (const Case& c : cases) EXPECT_EQ(pc::printable(c.in), c.out) << c.out;
-}
-
-TEST(Printable, TheRecordingsSummaryQuotesItsFileSafely) {
-    pc::RecordSummary s;
-    s.path = "\x1b]0;x\a.gif";
-    s.frames = 3;
-    s.centiseconds = 150;
-    s.bytes = 4096;
-    EXPECT_EQ(pc::describe(s), "saved ?]0;x?.gif (3 frames, 1.50 s, 4096 bytes)");
-    // A long name is said whole, figures and all.
-    s.path = std::string(300, 'n') + ".gif";
-    EXPECT_EQ(pc::describe(s), "saved " + s.path + " (3 frames, 1.50 s, 4096 bytes)");
 }
 
 }  // namespace
