@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/device.h"
+#include "pc/printable.h"
 
 namespace pc {
 
@@ -21,14 +22,6 @@ Page* active_page() {
 }
 
 uint8_t colour_number(int c) { return static_cast<uint8_t>(c & 15); }
-
-// Makes a text safe for a one-line message: controls become '?'.
-std::string printable(const char* s) {
-    std::string out;
-    for (; *s != '\0' && out.size() < 160; ++s)
-        out += (static_cast<unsigned char>(*s) < 32 || *s == 127) ? '?' : *s;
-    return out;
-}
 
 int fail(int code, const std::string& text) {
     Device& d = device();
@@ -56,12 +49,15 @@ std::string& driver_folder() {
     return dir;
 }
 
+// A folder's name for the one-line message: safe, and at most 160 bytes of it.
+std::string folder_name(const std::string& dir) { return printable(std::string_view(dir).substr(0, 160)); }
+
 // The search: the path given, or the current directory and then the driver
 // folder. where names the folder the file came from, or every folder tried;
 // read_error is the reason a file that is there could not be read.
 int find_driver_file(const std::string& dir, DriverFile* out, std::string* where, int* read_error) {
     if (!dir.empty()) {
-        *where = printable(dir.c_str());
+        *where = folder_name(dir);
         return load_driver_file(dir, out, read_error);
     }
     *where = "the current directory";
@@ -69,8 +65,8 @@ int find_driver_file(const std::string& dir, DriverFile* out, std::string* where
     const std::string& fallback = driver_folder();
     if (code != grFileNotFound || fallback.empty()) return code;
     code = load_driver_file(fallback, out, read_error);
-    *where = code == grFileNotFound ? *where + " or in " + printable(fallback.c_str())
-                                    : printable(fallback.c_str());
+    *where = code == grFileNotFound ? *where + " or in " + folder_name(fallback)
+                                    : folder_name(fallback);
     return code;
 }
 

@@ -1,53 +1,48 @@
 #!/usr/bin/env bash
-# Builds everything, runs the frame benchmarks and prints, for each program,
-# the median time of a frame and its ratio to the floor of the same run
-# (clearing one page and turning one page into 32-bit pixels).
-#   scripts/bench.sh [REPETITIONS]
+# Builds everything, runs the benchmarks and prints, for each program, the
+# median time of a frame and its ratio to the floor of the same run (clearing
+# one page and turning one page into 32-bit pixels), the window's present
+# path, and the recordings.
+#   scripts/bench.sh [--quick] [REPETITIONS]
+# --quick runs every benchmark for a moment (the test that keeps this script
+# working); RING_BUILD names a build folder that is already built, instead of
+# setting up and building build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=
+if [[ ${1:-} == --quick ]]; then
+  quick=1
+  shift
+fi
 reps=${1:-7}
-scripts/setup.sh >/dev/null
-csv=$(build/bench/frame_bench --benchmark_repetitions="$reps" --benchmark_min_time=0.2 \
-  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)
-build/bench/draw_bench --benchmark_repetitions=3 --benchmark_min_time=0.1 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median|^Benchmark|^-' || true
-echo
-echo "$csv" | awk -F, '
-  /_median"?,/ {
-    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/^BM_/, "", name)
-    ns[name] = $3; order[++n] = name
-  }
-  END {
-    floor = ns["Floor"]
-    printf "%-28s %12s %12s\n", "frame (median of '"$reps"')", "time (us)", "x floor"
-    for (i = 1; i <= n; i++) {
-      k = order[i]
-      printf "%-28s %12.1f %12.2f\n", k, ns[k] / 1000, ns[k] / floor
-    }
-  }'
+min_time=0.2
+if [[ -n $quick ]]; then
+  reps=1
+  min_time=0.01
+fi
+build=${RING_BUILD:-}
+if [[ -z $build ]]; then
+  build=build
+  scripts/setup.sh >/dev/null
+fi
+tables=scripts/bench_tables.py
 
+# JSON: every benchmark fits it, with or without counters of its own.
+run() {
+  local bench=$1 min=$2
+  shift 2
+  "$build/bench/$bench" --benchmark_repetitions="$reps" --benchmark_min_time="$min" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json "$@" 2>/dev/null
+}
+
+run draw_bench "$(awk -v t="$min_time" 'BEGIN { print t / 2 }')" | python3 "$tables" draw
+echo
+run frame_bench "$min_time" | python3 "$tables" frame
 # The window's present path alone: each filter's scaler against writing and
 # copying the same picture bytes (the floor) in the same run.
 echo
-build/bench/present_bench --benchmark_repetitions="$reps" --benchmark_min_time=0.1 \
-  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | awk -F, '
-  /_median"?,/ {
-    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
-    split(name, part, "/"); ns[name] = $3
-    if (!(part[2] in seen)) { seen[part[2]] = 1; sizes[++n] = part[2] }
-    if (!(part[1] in kseen)) { kseen[part[1]] = 1; kinds[++m] = part[1] }
-  }
-  END {
-    printf "%-18s %12s %10s %10s\n", "present (median)", "time (us)", "x memset", "x memcpy"
-    for (i = 1; i <= n; i++) {
-      s = sizes[i]; set = ns["Floor_memset/" s]; cpy = ns["Floor_memcpy/" s]
-      for (j = 1; j <= m; j++) {
-        k = kinds[j] "/" s
-        printf "%-30s %10.1f %10.2f %10.2f\n", k, ns[k] / 1000, ns[k] / set, ns[k] / cpy
-      }
-    }
-  }'
+run present_bench "$(awk -v t="$min_time" 'BEGIN { print t / 2 }')" | python3 "$tables" present
 echo
 # Ten seconds of each viewer recorded: the encoder's CPU time a recorded
 # second, the file's size and frames.
-build/bench/record_bench 2>/dev/null | grep -E '^BM_|^Benchmark|^-' || true
+"$build/bench/record_bench" --benchmark_format=json 2>/dev/null | python3 "$tables" record

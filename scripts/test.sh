@@ -17,8 +17,10 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DRING_SANITIZE=ON -DRING_BENCH=OFF -DRING_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs" >/dev/null
 # The window tests drive the real programs; under the sanitizers the
-# in-process tests cover the same code.
+# in-process tests cover the same code, and one window test runs each
+# program from start to quit (LeakSanitizer with tests/lsan.supp).
 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 -LE window
+ctest --test-dir build-asan --output-on-failure --timeout 300 -L sanitized
 
 echo "== the browser version, in headless Chromium"
 bash web/test.sh

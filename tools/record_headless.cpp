@@ -17,6 +17,7 @@
 
 #include "hosts/headless/headless.h"
 #include "hosts/headless/recording.h"
+#include "pc/printable.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     host.keep_frames(0);
     for (int i = 4; i < argc; ++i) {
         if (!add_step(&host, argv[i])) {
-            std::fprintf(stderr, "ring-record: not a step: %s\n", argv[i]);
+            std::fprintf(stderr, "ring-record: not a step: %s\n", pc::printable(argv[i]).c_str());
             return usage();
         }
     }
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     host.wait(1000000000);
     host.limit_seconds(seconds);
     if (!recording.start(argv[3])) {
-        std::fprintf(stderr, "ring-record: cannot create %s: %s\n", argv[3], std::strerror(errno));
+        std::fprintf(stderr, "ring-record: cannot create %s: %s\n", pc::printable(argv[3]).c_str(),
+                     std::strerror(errno));
         return 1;
     }
     host.observe(&recording);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hosts/cli/install_paths.h"
+#include "pc/printable.h"
 
 #ifndef RING_VERSION
 #error "RING_VERSION comes from the build"
@@ -158,13 +159,6 @@ bool takes_value(std::string_view name) {
     return false;
 }
 
-// Control characters of an argument are not echoed to the terminal as they are.
-std::string shown(std::string_view s) {
-    std::string r;
-    for (char c : s) r += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    return r;
-}
-
 }  // namespace
 
 int parse_command_line(int argc, const char* const* argv, const ProgramAbout& about,
@@ -179,7 +173,7 @@ int parse_command_line(int argc, const char* const* argv, const ProgramAbout& ab
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (options_end || arg.size() < 2 || arg[0] != '-')
-            return refuse("unexpected argument '" + shown(arg) + "'");
+            return refuse("unexpected argument '" + printable(arg) + "'");
         if (arg == "--") {
             options_end = true;
             continue;
@@ -189,7 +183,7 @@ int parse_command_line(int argc, const char* const* argv, const ProgramAbout& ab
         else if (arg == "-h") name = "help";
         else if (arg == "-V") name = "version";
         else if (arg.substr(0, 2) == "--") name = arg.substr(2);
-        else return refuse("unknown option '" + shown(arg) + "'");
+        else return refuse("unknown option '" + printable(arg) + "'");
 
         std::string_view value;
         bool has_value = false;
@@ -199,7 +193,7 @@ int parse_command_line(int argc, const char* const* argv, const ProgramAbout& ab
             has_value = true;
         }
         if (name == "help" || name == "version" || name == "full-screen") {
-            if (has_value) return refuse("option '--" + shown(name) + "' takes no value");
+            if (has_value) return refuse("option '--" + printable(name) + "' takes no value");
             if (name == "help") {
                 *out += help_text(about);
                 return 0;
@@ -211,13 +205,13 @@ int parse_command_line(int argc, const char* const* argv, const ProgramAbout& ab
             o.full_screen = true;
             continue;
         }
-        if (!takes_value(name)) return refuse("unknown option '" + shown(arg) + "'");
+        if (!takes_value(name)) return refuse("unknown option '" + printable(arg) + "'");
         if (!has_value) {
             if (i + 1 >= argc) return refuse("option '--" + std::string(name) + "' needs a value");
             value = argv[++i];
         }
         if (!set_value(name, value, &o))
-            return refuse("invalid value '" + shown(value) + "' for --" + std::string(name));
+            return refuse("invalid value '" + printable(value) + "' for --" + std::string(name));
     }
     *options = o;
     return -1;

@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "pc/printable.h"
+
 namespace pc {
 
 namespace {
@@ -87,6 +89,7 @@ struct GifRecorder::Impl {
     double end_t = 0;
     bool started = false;
     double start_t = 0, last_t = 0;
+    double held_t = 0;  // the last page handed over is still on view then
     long waits = 0, dropped = 0;
     std::atomic<bool> ended{false};
 
@@ -98,6 +101,13 @@ struct GifRecorder::Impl {
     std::vector<uint8_t> out;  // what giflib wrote since the last flush
     size_t length = 0;         // of the file, trailer included
     bool have_pending = false, have_shown = false;
+    // A picture held past the merge goes into the file at once, with the
+    // delay so far, so that a program ended abruptly on a still scene leaves
+    // it there; its delay is written again once known. The file ends the
+    // same either way.
+    bool pending_written = false;
+    size_t delay_at = 0;       // where the written frame's delay is in the file
+    long written_delay = 0;
     std::unique_ptr<Picture> pending = std::make_unique<Picture>();  // not yet written
     std::unique_ptr<Picture> shown = std::make_unique<Picture>();    // what the GIF shows so far
     long pending_cs = 0;       // when the pending picture starts
@@ -111,11 +121,19 @@ struct GifRecorder::Impl {
     void run();
     void take(const Slot& slot);
     bool emit(long delay);
+    bool put_pending(long delay);
+    void write_held(long held_cs);
     bool put_frame(const Rect& r, long delay, bool local_colours);
+    bool set_written_delay(long delay);
     bool flush(bool first);
     void fail(const std::string& why);
     static int collect(GifFileType* gif, const GifByteType* bytes, int n);
     long centis(double t) const { return std::lround((t - start_t) * 100.0); }
+    // Under mu, on the encoder's thread: the pending picture can no longer
+    // merge with a later one, so it may go into the file now.
+    bool held_long() const {
+        return have_pending && !pending_written && !ended && centis(held_t) - pending_cs >= kMinDelay;
+    }
 };
 
 // giflib's output: kept until a whole unit can go into the file.
@@ -165,6 +183,7 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
         m.start_t = seconds;
     }
     m.last_t = seconds;
+    m.held_t = std::max(m.held_t, seconds);
     if (m.count == kQueue) {
         const int newest = (m.head + m.count - 1) % kQueue;
         const bool newest_free = m.count > 1 || !m.busy;
@@ -187,6 +206,14 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
     s.t = seconds;
     ++m.count;
     m.cv.notify_all();
+}
+
+void GifRecorder::hold(double seconds) {
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> lk(m.mu);
+    if (m.stopping || m.ended || !m.started || seconds <= m.held_t) return;
+    m.held_t = seconds;
+    if (m.count == 0) m.cv.notify_all();
 }
 
 bool GifRecorder::ended() const { return impl_->ended; }
@@ -220,7 +247,14 @@ void GifRecorder::Impl::run() {
     const double cpu0 = thread_cpu_seconds();
     std::unique_lock<std::mutex> lk(mu);
     for (;;) {
-        cv.wait(lk, [this] { return count > 0 || stopping; });
+        cv.wait(lk, [this] { return count > 0 || stopping || held_long(); });
+        if (count == 0 && !stopping) {
+            const long held_cs = centis(held_t);
+            lk.unlock();
+            write_held(held_cs);
+            lk.lock();
+            continue;
+        }
         if (count == 0) break;
         busy = true;
         lk.unlock();
@@ -233,8 +267,15 @@ void GifRecorder::Impl::run() {
     }
     const long end_cs = started ? centis(end_t) : 0;
     lk.unlock();
-    // The last picture lasts until the end, and at least the shortest delay.
-    if (!ended && have_pending) emit(std::max<long>(end_cs - pending_cs, kMinDelay));
+    // The last picture lasts until the end, and at least the shortest delay:
+    // shown right before the end, it takes what it lacks from the frame
+    // before, so that the whole still lasts the time recorded.
+    if (!ended && have_pending) {
+        const long lack = kMinDelay - (end_cs - pending_cs);
+        if (lack > 0 && summary.frames > 0 && !pending_written && written_delay - lack >= kMinDelay)
+            set_written_delay(written_delay - lack);
+        if (!ended) emit(std::max<long>(end_cs - pending_cs, kMinDelay));
+    }
     summary.encode_seconds = thread_cpu_seconds() - cpu0;
 }
 
@@ -262,11 +303,10 @@ void GifRecorder::Impl::take(const Slot& slot) {
             EGifPutExtensionBlock(gif, 11, netscape) != GIF_OK ||
             EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
             return fail("giflib could not write the header");
-        if (!flush(true)) return;
         *pending = slot.pic;
         pending_cs = cs;
         have_pending = true;
-        return;
+        return;  // the header reaches the file with the first frame
     }
     if (same_picture(slot.pic, *pending)) return;  // a held picture is one long frame
     if (cs - pending_cs < kMinDelay) {
@@ -278,17 +318,35 @@ void GifRecorder::Impl::take(const Slot& slot) {
     pending_cs = cs;
 }
 
-// Writes the pending picture as a frame lasting delay hundredths.
-bool GifRecorder::Impl::emit(long delay) {
+// The pending picture as a frame of its own: what changed since the shown one.
+bool GifRecorder::Impl::put_pending(long delay) {
     Rect r{0, 0, kPageWidth, kPageHeight};
     // New colours change every pixel on view: the whole page again.
     if (have_shown && same_colours(*pending, *shown)) {
         r = changed_rect(pending->page, shown->page);
         if (r.width == 0) r = {0, 0, 1, 1};  // merges came back to the same picture
     }
+    return put_frame(r, delay, std::memcmp(pending->rgb, global_rgb, sizeof global_rgb) != 0);
+}
+
+// The pending picture, held until held_cs, into the file before it is done.
+void GifRecorder::Impl::write_held(long held_cs) {
+    if (!put_pending(std::min<long>(held_cs - pending_cs, kMaxDelay))) return;
+    pending_written = true;
+    *shown = *pending;
+    have_shown = true;
+}
+
+// Writes the pending picture as a frame lasting delay hundredths.
+bool GifRecorder::Impl::emit(long delay) {
     const bool local = std::memcmp(pending->rgb, global_rgb, sizeof global_rgb) != 0;
     long first = std::min<long>(delay, kMaxDelay);
-    if (!put_frame(r, first, local)) return false;
+    if (pending_written) {
+        if (!set_written_delay(first)) return false;
+        pending_written = false;
+    } else if (!put_pending(first)) {
+        return false;
+    }
     // Past the field's range the picture goes on in frames of one pixel.
     for (long left = delay - first; left > 0; left -= first) {
         first = std::min<long>(left, kMaxDelay);
@@ -324,6 +382,8 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
         GifFreeMapObject(gif->Image.ColorMap);
         gif->Image.ColorMap = nullptr;
     }
+    // The delay's two bytes follow the extension's introducer, label, size and flags.
+    const size_t gce_at = out.size();
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK &&
               EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, map) == GIF_OK;
     if (map != nullptr) GifFreeMapObject(map);
@@ -335,9 +395,32 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
         fail("giflib could not encode a frame");
         return false;
     }
-    if (!flush(false)) return false;
+    // The first unit starts the file and holds the header too.
+    const bool first = length == 0;
+    const size_t base = first ? 0 : length - 1;
+    if (!flush(first)) return false;
+    delay_at = base + gce_at + 4;
+    written_delay = delay;
     ++summary.frames;
     summary.centiseconds += delay;
+    return true;
+}
+
+// The delay of the frame written last, now that it is known: two bytes in
+// place, so the file is whole before and after.
+bool GifRecorder::Impl::set_written_delay(long delay) {
+    if (delay == written_delay) return true;
+    const uint8_t le[2] = {static_cast<uint8_t>(delay & 0xFF), static_cast<uint8_t>(delay >> 8)};
+    ssize_t w;
+    do {
+        w = pwrite(fd, le, 2, static_cast<off_t>(delay_at));
+    } while (w < 0 && errno == EINTR);
+    if (w != 2) {
+        fail(std::strerror(w < 0 ? errno : EIO));
+        return false;
+    }
+    summary.centiseconds += delay - written_delay;
+    written_delay = delay;
     return true;
 }
 
@@ -392,14 +475,14 @@ void GifRecorder::Impl::fail(const std::string& why) {
 }
 
 std::string describe(const RecordSummary& s) {
-    char buf[160];
     if (!s.ok()) {
         return "recording failed" + (s.stopped_by.empty() ? std::string() : ": " + s.stopped_by) +
                "; nothing saved";
     }
-    std::snprintf(buf, sizeof buf, "saved %s (%ld frames, %.2f s, %zu bytes)", s.path.c_str(),
-                  s.frames, s.centiseconds / 100.0, s.bytes);
-    std::string text = buf;
+    char figures[96];
+    std::snprintf(figures, sizeof figures, " (%ld frames, %.2f s, %zu bytes)", s.frames,
+                  s.centiseconds / 100.0, s.bytes);
+    std::string text = "saved " + printable(s.path) + figures;
     if (!s.stopped_by.empty()) text = "recording stopped: " + s.stopped_by + "; " + text;
     return text;
 }

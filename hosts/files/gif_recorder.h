@@ -52,6 +52,10 @@ class GifRecorder {
     // the next, as the GIF merges such pages anyway; no other is ever lost,
     // the frame loop waits for the encoder instead.
     void frame(const Page& page, const uint32_t rgb[16], double seconds);
+    // The page handed over last is still on view at `seconds` (the program
+    // waits for a key, say): once it has been 0.02 s it goes into the file,
+    // so that the file holds it even if the program is killed. Cheap.
+    void hold(double seconds);
     // True once the recording stopped by itself (full disk, size limit); the
     // host then calls stop() and says so.
     bool ended() const;

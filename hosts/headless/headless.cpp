@@ -1,6 +1,8 @@
 // The headless host: a key script in, frames out, no waiting.
 #include "hosts/headless/headless.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "pc/graphics.h"
@@ -82,9 +84,17 @@ bool HeadlessHost::poll(KeyQueue* queue, bool wait) {
             // A program that waits for a key does not count frames: the
             // user is done waiting once the program asks.
             if (shown_ < wait_until_ && !wait) return true;
-            if (shown_ < wait_until_) ticks_ += wait_until_ - shown_;  // held that long
+            if (shown_ < wait_until_) {
+                long held = wait_until_ - shown_;
+                // Never past the end of the run: that is when it stops.
+                if (time_limit_ >= 0)
+                    held = std::min(held, std::max(0L, static_cast<long>(std::ceil(time_limit_ * refresh_hz_)) - ticks_));
+                ticks_ += held;
+                if (observer_ != nullptr) observer_->held(seconds());
+            }
             wait_until_ = -1;
             ++next_;
+            if (time_limit_ >= 0 && seconds() >= time_limit_) return false;
             continue;
         }
         if (s.kind == Step::Close) {

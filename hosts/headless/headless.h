@@ -27,6 +27,8 @@ class FrameObserver {
     virtual ~FrameObserver() = default;
     virtual void frame(const Page& page, const uint32_t rgb[16], double seconds) = 0;
     virtual void closed(double seconds) = 0;
+    // The page shown last is still on view at seconds (a held wait).
+    virtual void held(double /*seconds*/) {}
 };
 
 class HeadlessHost : public Host {

@@ -32,6 +32,10 @@ class HeadlessRecording final : public FrameObserver {
     void frame(const Page& page, const uint32_t rgb[16], double seconds) override {
         if (recorder_ != nullptr) recorder_->frame(page, rgb, seconds);
     }
+    // A page held on view goes into the file before the recording ends.
+    void held(double seconds) override {
+        if (recorder_ != nullptr) recorder_->hold(seconds);
+    }
     // The recording ends with the display's first closing.
     void closed(double seconds) override {
         if (recorder_ != nullptr) summary_ = recorder_->stop(seconds);

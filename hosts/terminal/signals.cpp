@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace {
 // Read and written by the handlers: only sig_atomic_t.
 volatile sig_atomic_t g_defer = 0;
 volatile sig_atomic_t g_pending = 0;
+// When the recorded signal came, in milliseconds of the monotonic clock.
+volatile sig_atomic_t g_pending_ms = 0;
 bool g_installed = false;
 
 // Signals whose default action ends the process and that can come from
@@ -57,10 +60,26 @@ bool is_fault(int sig) {
     return false;
 }
 
+// The monotonic clock in milliseconds, wrapped into a sig_atomic_t.
+sig_atomic_t now_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);  // async-signal-safe
+    return static_cast<sig_atomic_t>((ts.tv_sec % 1000000) * 1000 + ts.tv_nsec / 1000000);
+}
+
+// The same signal again this soon is the same request sent twice (timeout
+// signals the process, then its group), not a second one.
+constexpr int kRepeatMs = 500;
+
 void on_ending_signal(int sig) {
-    if (g_defer && g_pending == 0 && !is_fault(sig)) {
-        g_pending = sig;  // the window host's poll ends the program
-        return;
+    if (g_defer && !is_fault(sig)) {
+        if (g_pending == 0) {
+            g_pending_ms = now_ms();
+            g_pending = sig;  // the window host's poll ends the program
+            return;
+        }
+        const sig_atomic_t since = now_ms() - g_pending_ms;
+        if (sig == g_pending && since >= 0 && since < kRepeatMs) return;
     }
     terminal_restore();
     die_by(sig);

@@ -10,7 +10,8 @@
 //   program has gone its normal way out (run_program's cleanup, the host's
 //   destructor, main's return), exit ends the process by that signal;
 // - a second one while one is recorded ends the program at once, so that a
-//   stuck program can still be killed;
+//   stuck program can still be killed; the same signal again within half a
+//   second is taken as the first one sent twice (as timeout does);
 // - faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) always
 //   end it at once.
 // Ctrl+Z stops with the terminal restored and goes back to raw mode when

@@ -32,12 +32,28 @@ void enter_raw() {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_mode);
 }
 
+// Until fd can be read (POLLIN) or written (POLLOUT), or the call will tell
+// why not.
+bool wait_ready(int fd, short events) {
+    pollfd p = {fd, events, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, -1);
+        if (r < 0 && errno == EINTR) continue;
+        return r > 0 && (p.revents & (events | POLLHUP)) != 0;
+    }
+}
+
+// A descriptor left non-blocking by whoever shares it: "not now" is not an
+// end; wait as a blocking call would.
+bool would_block(ssize_t n) { return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK); }
+
 int read_byte() {
     for (;;) {
         unsigned char c;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n == 1) return c;
         if (n < 0 && errno == EINTR) continue;
+        if (would_block(n) && wait_ready(STDIN_FILENO, POLLIN)) continue;
         return -1;  // end of input or an error: never wait again
     }
 }
@@ -130,6 +146,7 @@ void terminal_write(const char* s, size_t n) {
     while (n > 0) {
         const ssize_t w = write(STDOUT_FILENO, s, n);
         if (w < 0 && errno == EINTR) continue;
+        if (would_block(w) && wait_ready(STDOUT_FILENO, POLLOUT)) continue;
         if (w <= 0) return;
         s += w;
         n -= static_cast<size_t>(w);

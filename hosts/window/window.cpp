@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "hosts/files/gif_recorder.h"
 #include "hosts/files/numbered_file.h"
@@ -29,6 +30,7 @@
 #include "hosts/window/x11_desktop.h"
 #include "hosts/window/x11_probe.h"
 #include "pc/graphics.h"
+#include "pc/printable.h"
 
 namespace pc {
 
@@ -99,6 +101,9 @@ struct WindowHost::Impl {
     std::unique_ptr<GifRecorder> recorder;
     bool recorded_from_options = false;
 
+    static Impl* current;  // the host whose display is open
+    [[noreturn]] static void display_lost();
+
     bool open_renderer();
     void present();
     void present_surface();
@@ -110,9 +115,30 @@ struct WindowHost::Impl {
     void set_icon();
     void start_recording(const std::string& path);
     void stop_recording();
+    void tend_recording();
     std::string title() const;
     void show_title();
 };
+
+WindowHost::Impl* WindowHost::Impl::current = nullptr;
+
+// The connection to the X server is gone: nothing more can be shown, and
+// Xlib cannot go on; the recording is finished, and the program ends as a
+// display error does.
+void WindowHost::Impl::display_lost() {
+    static bool once = false;
+    if (!once && current != nullptr) {
+        once = true;
+        std::fprintf(stderr, "%s: the connection to the X display %s was lost\n", current->name.c_str(),
+                     printable(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "").c_str());
+        current->window = nullptr;  // nothing more goes to the display
+        current->stop_recording();
+    }
+    std::fflush(nullptr);
+    end_by_pending_signal();  // a signal was on its way: its status
+    terminal_restore();
+    _exit(1);
+}
 
 // The program's name, and what it is doing besides.
 std::string WindowHost::Impl::title() const {
@@ -174,11 +200,11 @@ void WindowHost::Impl::start_recording(const std::string& path) {
                                 : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
-                     path.empty() ? "" : " into ", path.c_str(), std::strerror(errno));
+                     path.empty() ? "" : " into ", printable(path).c_str(), std::strerror(errno));
         return;
     }
     recorder = std::make_unique<GifRecorder>(fd, file, options.record_limit);
-    std::fprintf(stderr, "recording %s\n", file.c_str());
+    std::fprintf(stderr, "recording %s\n", printable(file).c_str());
     if (shown != nullptr) recorder->frame(*shown, rgb, now_seconds());  // what is on view now
     show_title();
 }
@@ -190,6 +216,16 @@ void WindowHost::Impl::stop_recording() {
     recorder.reset();
     std::fprintf(stderr, "%s\n", describe(summary).c_str());
     show_title();
+}
+
+// Between pages: a recording that stopped by itself (full disk, size limit)
+// is finished and said; otherwise the page on view is still on view now.
+void WindowHost::Impl::tend_recording() {
+    if (recorder == nullptr) return;
+    if (recorder->ended())
+        stop_recording();
+    else
+        recorder->hold(now_seconds());
 }
 
 void WindowHost::Impl::show_title() {
@@ -310,7 +346,7 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
                     std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
                                  why.c_str());
                 else
-                    std::fprintf(stderr, "saved %s\n", file.c_str());
+                    std::fprintf(stderr, "saved %s\n", printable(file).c_str());
             }
             return;
         case SdlKeys::Action::Record:
@@ -383,10 +419,17 @@ int WindowHost::open_display(int refresh_hz) {
     // A dead or stuck X server takes the connection and never answers, and
     // Xlib would wait for it for good: it is asked first, with a bound.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr &&
-        !x11_display_answers(nullptr, kDisplayAnswerMs)) {
-        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(), std::getenv("DISPLAY"));
-        return grNoDisplay;
+    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr) {
+        switch (x11_display_answers(nullptr, kDisplayAnswerMs)) {
+            case DisplayAnswer::Opened:
+                break;
+            case DisplayAnswer::Refused:
+                return grNoDisplay;  // Xlib said why; SDL would only ask and say it again
+            case DisplayAnswer::Silent:
+                std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(),
+                             printable(std::getenv("DISPLAY")).c_str());
+                return grNoDisplay;
+        }
     }
     // The window's surface drawn by the CPU, not through a GPU-backed
     // renderer (27.8 ms a frame instead of 2.6 under Xvfb). SDL reads this
@@ -394,6 +437,10 @@ int WindowHost::open_display(int refresh_hz) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
     m.video = true;
+    // A display that goes away ends the program here, not inside Xlib: the
+    // recording finished first.
+    Impl::current = &m;
+    on_x11_connection_lost(Impl::display_lost);
 
     int w = 0, h = 0;
     window_size(m.options, &w, &h);
@@ -465,6 +512,7 @@ void WindowHost::close_display() {
     m.shown = nullptr;
     if (m.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m.video = false;
+    if (Impl::current == &m) Impl::current = nullptr;
     defer_signals(false);
 }
 
@@ -500,11 +548,12 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // ends by it once the program is out (signals.h).
     if (pending_signal() != 0) m.quit = true;
     SDL_Event e;
-    if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
+    m.tend_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     // Held by Pause: the program stops here until the next key.
     while (!m.quit && m.keys.held()) {
         SDL_Delay(5);
+        m.tend_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     // Waiting looks for events every 5 ms: the window stays live, and the
@@ -515,7 +564,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
         if (pending_signal() != 0) m.quit = true;
-        if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
+        m.tend_recording();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;

@@ -19,11 +19,19 @@ struct Probe {
     std::mutex mutex;
     std::condition_variable done_cv;
     bool done = false;
+    bool opened = false;
 };
+
+void (*g_lost)() = nullptr;
+
+int connection_lost(Display*) {
+    g_lost();
+    return 0;  // not reached: g_lost ends the process
+}
 
 }  // namespace
 
-bool x11_display_answers(const char* name, int timeout_ms) {
+DisplayAnswer x11_display_answers(const char* name, int timeout_ms) {
     auto probe = std::make_shared<Probe>();
     const std::string display = name != nullptr ? name : "";
     std::thread([probe, display, has_name = name != nullptr] {
@@ -32,12 +40,19 @@ bool x11_display_answers(const char* name, int timeout_ms) {
         {
             std::lock_guard<std::mutex> lock(probe->mutex);
             probe->done = true;
+            probe->opened = d != nullptr;
         }
         probe->done_cv.notify_one();
     }).detach();
     std::unique_lock<std::mutex> lock(probe->mutex);
-    return probe->done_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                   [&] { return probe->done; });
+    if (!probe->done_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return probe->done; }))
+        return DisplayAnswer::Silent;
+    return probe->opened ? DisplayAnswer::Opened : DisplayAnswer::Refused;
+}
+
+void on_x11_connection_lost(void (*fn)()) {
+    g_lost = fn;
+    XSetIOErrorHandler(fn != nullptr ? connection_lost : nullptr);
 }
 
 }  // namespace pc

@@ -117,8 +117,11 @@ TEST(GifRecorder, PlaysEveryPageExactlyAtItsTime) {
         {"colours", {{0, 0, 0}, {0, 1, 0.5}, {3, 1, 1.0}, {3, 0, 1.2}}, 1.5, {50, 50, 20, 30}, {0, 1, 2, 3}},
         // A page that merges back into what is on view still takes its time.
         {"back_to_same", {{0, 0, 0}, {1, 0, 0.5}, {0, 0, 0.51}, {2, 0, 1.0}}, 1.25, {50, 50, 25}, {0, 2, 3}},
-        // Stopped right after a page: it still lasts the shortest delay.
-        {"stop_at_once", {{0, 0, 0}, {1, 0, 0.5}}, 0.505, {50, 2}, {0, 1}},
+        // Stopped right after a page: it still lasts the shortest delay,
+        // taken from the frame before.
+        {"stop_at_once", {{0, 0, 0}, {1, 0, 0.5}}, 0.505, {49, 2}, {0, 1}},
+        // Only one frame before it: the whole lasts a little longer.
+        {"stop_at_once_after_one", {{0, 0, 0}, {1, 0, 0.02}}, 0.025, {2, 2}, {0, 1}},
         // Past 655.35 s a picture goes on in further frames.
         {"longer_than_a_delay", {{0, 0, 0}, {1, 0, 700}}, 701, {65535, 4465, 100}, {0, -1, 1}},
         // One page only.
@@ -208,6 +211,89 @@ TEST(GifRecorder, StopsAtTheSizeLimitWithAValidFile) {
     unlink(path.c_str());
 }
 
+// The file as a process killed now would leave it: waits (at most 10 s)
+// until it holds `frames` frames, then reads it.
+giftest::Gif file_once_it_holds(const std::string& path, size_t frames) {
+    giftest::Gif g;
+    for (int i = 0; i < 1000; ++i) {
+        g = giftest::decode(path);
+        if (g.error.empty() && g.frames.size() >= frames) break;
+        usleep(10000);
+    }
+    return g;
+}
+
+TEST(GifRecorder, APageHeldOnViewIsInTheFileBeforeTheRecordingStops) {
+    const std::string path = temp_path("held");
+    unlink(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    pc::GifRecorder rec(fd, path, pc::GifRecorder::kDefaultLimit);
+    // The first page, then the program waits for a key: nothing new is shown.
+    rec.frame(page_for(0), palette(0), 10.0);
+    rec.hold(10.01);  // within the merge: it may still give way to a page
+    usleep(50000);
+    EXPECT_EQ(giftest::decode(path).frames.size(), 0u);
+    rec.hold(10.5);
+    giftest::Gif g = file_once_it_holds(path, 1);
+    ASSERT_EQ(g.error, "");
+    ASSERT_EQ(g.frames.size(), 1u);
+    EXPECT_EQ(g.frames[0].rgb, giftest::picture(page_for(0), palette(0)));
+    // A moving scene, then the next held page: it too is there at once.
+    for (int k = 1; k <= 5; ++k) rec.frame(page_for(k), palette(0), 11.0 + k * 0.1);
+    rec.frame(page_for(6), palette(1), 12.0);
+    rec.hold(12.3);
+    g = file_once_it_holds(path, 7);
+    ASSERT_EQ(g.error, "");
+    ASSERT_EQ(g.frames.size(), 7u);
+    EXPECT_EQ(g.frames.back().rgb, giftest::picture(page_for(6), palette(1)));
+    // Stopped: the held pages got their real delays, as if never written early.
+    const pc::RecordSummary summary = rec.stop(13.0);
+    g = giftest::decode(path);
+    ASSERT_EQ(g.error, "");
+    std::vector<int> delays;
+    for (const auto& f : g.frames) delays.push_back(f.delay);
+    EXPECT_EQ(delays, std::vector<int>({110, 10, 10, 10, 10, 50, 100}));
+    EXPECT_EQ(summary.centiseconds, 300);
+    unlink(path.c_str());
+}
+
+TEST(GifRecorder, HoldingGivesTheSameFileAsNotHolding) {
+    // Held pages go in early; the finished file must not tell.
+    const std::vector<Input> in = {{0, 0, 0}, {1, 0, 0.01}, {2, 0, 0.4}, {2, 1, 0.9}, {3, 1, 800.0}, {4, 1, 800.01}};
+    std::string bytes[2];
+    for (int held = 0; held < 2; ++held) {
+        const std::string path = temp_path(held ? "with-holds" : "without-holds");
+        unlink(path.c_str());
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        {
+            pc::GifRecorder rec(fd, path, pc::GifRecorder::kDefaultLimit, pc::GifRecorder::WhenBehind::Wait);
+            for (size_t i = 0; i < in.size(); ++i) {
+                rec.frame(page_for(in[i].page), palette(in[i].colours), in[i].t);
+                const double next = i + 1 < in.size() ? in[i + 1].t : 801.0;
+                if (held) {
+                    // The encoder acts on a hold when it gets to it: let it.
+                    for (double t = in[i].t + 0.005; t < next; t += (next - in[i].t) / 4) {
+                        rec.hold(t);
+                        usleep(20000);
+                    }
+                }
+            }
+            EXPECT_EQ(rec.stop(801.0).frames, 5);  // 799 s go on in a second frame
+        }
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes[held].append(buf, n);
+        std::fclose(f);
+        unlink(path.c_str());
+    }
+    EXPECT_FALSE(bytes[0].empty());
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
 TEST(GifRecorder, ARecordingWithoutAFrameLeavesNoFile) {
     const std::string path = temp_path("empty");
     // Nothing shown, and a limit too small for the first page.
@@ -220,6 +306,18 @@ TEST(GifRecorder, ARecordingWithoutAFrameLeavesNoFile) {
         EXPECT_EQ(access(path.c_str(), F_OK), -1);
         EXPECT_NE(pc::describe(r.summary).find("nothing saved"), std::string::npos);
     }
+}
+
+TEST(GifRecorder, TheSummaryQuotesItsFileSafely) {
+    pc::RecordSummary s;
+    s.path = "\x1b]0;x\a.gif";
+    s.frames = 3;
+    s.centiseconds = 150;
+    s.bytes = 4096;
+    EXPECT_EQ(pc::describe(s), "saved ?]0;x?.gif (3 frames, 1.50 s, 4096 bytes)");
+    // A long name is said whole, figures and all.
+    s.path = std::string(300, 'n') + ".gif";
+    EXPECT_EQ(pc::describe(s), "saved " + s.path + " (3 frames, 1.50 s, 4096 bytes)");
 }
 
 }  // namespace

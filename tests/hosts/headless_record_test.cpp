@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -132,6 +133,55 @@ TEST(HeadlessRecording, AScriptedRunPlaysAsTheHostShowedIt) {
         EXPECT_TRUE(bytes_of(path) == bytes_of(again));
         unlink(path.c_str());
         unlink(again.c_str());
+    }
+}
+
+TEST(HeadlessRecording, ARunLastsTheSecondsAskedWhateverTheViewerWaitsFor) {
+    // As ring-record runs them: the script's keys, then a wait longer than
+    // any run, and the time limit ends it.
+    setenv("BGIPATH", RING_BIN_DIR, 1);
+    struct Case {
+        const char* name;
+        std::function<void(pc::HeadlessHost&)> keys;
+        std::function<int()> viewer;
+        double seconds;
+    };
+    const Case cases[] = {
+        // Waits for a key at its help page from the start.
+        {"solidring_at_its_help_page", [](pc::HeadlessHost&) {}, [] { return solid::viewer_main(); }, 2},
+        // A help page asked for, held until the end.
+        {"wirering_help", [](pc::HeadlessHost& h) { h.keys("h"); }, [] { return wire::viewer_main({9, 6}); }, 2},
+        // A wait that reaches past the end while the viewer waits at a prompt.
+        {"wirering_b_step_prompt", [](pc::HeadlessHost& h) { h.wait(20).keys(" ").wait(500); },
+         [] { return wire::viewer_main({3, 12}); }, 1.5},
+        // Turning all the time (in stereo): the frames themselves reach the end.
+        {"wirering_turning", [](pc::HeadlessHost& h) { h.wait(5).keys("+"); }, [] { return wire::viewer_main({9, 6}); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "headless-" + c.name + "-" + std::to_string(getpid()) + ".gif";
+        unlink(path.c_str());
+        pc::HeadlessRecording recording;
+        pc::HeadlessHost host;
+        host.keep_frames(0);
+        c.keys(host);
+        host.wait(1000000000);
+        host.limit_seconds(c.seconds);
+        ASSERT_TRUE(recording.start(path));
+        host.observe(&recording);
+        std::function<int()> body = c.viewer;
+        pc::run_program(&host, body);
+        const pc::RecordSummary& s = recording.summary();
+        ASSERT_TRUE(s.ok()) << s.stopped_by;
+        EXPECT_EQ(s.stopped_by, "");
+        EXPECT_NEAR(host.seconds(), c.seconds, 1.0 / 60);
+        EXPECT_EQ(s.centiseconds, std::lround(100 * c.seconds));
+        const giftest::Gif g = giftest::decode(path);
+        ASSERT_EQ(g.error, "");
+        EXPECT_EQ(g.total(), s.centiseconds);
+        EXPECT_EQ(static_cast<long>(g.frames.size()), s.frames);
+        for (const auto& f : g.frames) EXPECT_GE(f.delay, 2);
+        unlink(path.c_str());
     }
 }
 

@@ -59,6 +59,37 @@ TEST(Signals, ASecondSignalWhileOneWaitsEndsAtOnce) {
     EXPECT_TRUE(ended_by(status, SIGTERM)) << status;
 }
 
+// timeout(1) signals the process and then its group: the same signal twice
+// within a moment is one request, and the program still goes its own way out.
+// The same one again later is a second request.
+TEST(Signals, TheSameSignalTwiceAtOnceIsOneRequest) {
+    int went_on[2];
+    ASSERT_EQ(pipe(went_on), 0);
+    int status = status_of([&] {
+        pc::defer_signals(true);
+        raise(SIGTERM);
+        raise(SIGTERM);
+        if (pc::pending_signal() != SIGTERM) return 3;
+        usleep(100000);
+        raise(SIGTERM);  // still the same moment
+        pc::defer_signals(false);
+        return write(went_on[1], "y", 1) == 1 ? 0 : 4;  // its own way out
+    });
+    close(went_on[1]);
+    char c = 0;
+    EXPECT_EQ(read(went_on[0], &c, 1), 1) << "the second signal ended the program at once";
+    close(went_on[0]);
+    EXPECT_TRUE(ended_by(status, SIGTERM)) << status;
+    status = status_of([] {
+        pc::defer_signals(true);
+        raise(SIGTERM);
+        usleep(700000);
+        raise(SIGTERM);  // asked again: the program is stuck
+        return 3;
+    });
+    EXPECT_TRUE(ended_by(status, SIGTERM)) << status;
+}
+
 TEST(Signals, WithoutAWindowOrForAFaultTheEndIsAtOnce) {
     EXPECT_TRUE(ended_by(status_of([] {
         raise(SIGUSR2);

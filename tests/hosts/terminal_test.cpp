@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -240,6 +241,67 @@ TEST(Terminal, InputThatIsNoTerminalEndsAtOnce) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A descriptor that someone left non-blocking (O_NONBLOCK is shared by every
+// process on the terminal): no key yet is not the end of input.
+TEST(Terminal, ANonBlockingInputStillWaitsForItsKey) {
+    for (const bool tty : {true, false}) {
+        SCOPED_TRACE(tty ? "terminal" : "pipe");
+        int fds[2] = {-1, -1};
+        if (!tty) {
+            ASSERT_EQ(pipe(fds), 0);
+        }
+        PtyChild child([fds, tty] {
+            if (!tty) {
+                dup2(fds[0], STDIN_FILENO);
+                close(fds[0]);
+                close(fds[1]);
+            }
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+            const int key = pc::terminal_getch();
+            std::printf("[%d]", key);
+            std::fflush(stdout);
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
+        if (!tty) close(fds[0]);
+        if (tty) {
+            ASSERT_TRUE(child.wait_raw());
+        }
+        usleep(300000);
+        int early = 0;
+        EXPECT_EQ(waitpid(child.pid(), &early, WNOHANG), 0) << "it did not wait: " << child.read_until("]");
+        if (tty) {
+            child.type("k");
+        } else {
+            ASSERT_EQ(write(fds[1], "k", 1), 1);
+        }
+        EXPECT_NE(child.read_until("]").find("[107]"), std::string::npos);
+        EXPECT_EQ(child.wait_status(), 0);
+        if (!tty) close(fds[1]);
+    }
+}
+
+// A real viewer's halt prompt (no display) on such a terminal waits for the key.
+TEST(Terminal, AViewersHaltPromptWaitsOnANonBlockingTerminal) {
+    PtyChild child([] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("BGIPATH", "/nonexistent", 1);
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        execl(RING_BIN_DIR "/wirering", "wirering", static_cast<char*>(nullptr));
+        return 127;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_NE(child.read_until("halt:").find("Press any key to halt:"), std::string::npos);
+    usleep(300000);
+    int status = 0;
+    EXPECT_EQ(waitpid(child.pid(), &status, WNOHANG), 0) << "it ended without a key, status " << status;
+    child.type(" ");
+    status = child.wait_status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(cooked(child.mode()));
 }
 
 TEST(Terminal, GetcReadsTheTypedLineInNormalMode) {

@@ -18,7 +18,7 @@ allowed_for() {
     wirering/* | solidring/*) echo "${1%%/*}/ pc/ core/" ;;
     hosts/scaler/*) echo "hosts/scaler/ pc/" ;;
     hosts/files/*) echo "hosts/files/ pc/" ;;
-    hosts/cli/*) echo "hosts/cli/ hosts/scaler/filter.h" ;;
+    hosts/cli/*) echo "hosts/cli/ hosts/scaler/filter.h pc/printable.h" ;;
     hosts/terminal/*) echo "hosts/terminal/ pc/" ;;
     # recording.h, header only, joins the recorder to the headless host.
     hosts/headless/*) echo "hosts/headless/ hosts/files/gif_recorder.h pc/" ;;

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""The tables of scripts/bench.sh, from a Google Benchmark JSON report on
+standard input. TABLE is draw, frame, present or record; a report without the
+rows a table needs is an error (status 1), so a broken benchmark shows."""
+import json
+import sys
+
+
+# What every run has; anything else is a counter of its own.
+STANDARD = {"name", "run_name", "run_type", "family_index", "per_family_instance_index", "repetitions",
+            "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
+            "aggregate_name", "aggregate_unit"}
+
+
+def medians(report):
+    """Name -> its run (the median of the repetitions, or the one run)."""
+    runs = {}
+    order = []
+    for b in report.get("benchmarks", []):
+        if "error_message" in b:
+            sys.exit(f"bench_tables: {b['name']}: {b['error_message']}")
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") != "median":
+                continue
+        elif name in runs and runs[name].get("run_type") == "aggregate":
+            continue
+        if name not in runs:
+            order.append(name)
+        runs[name] = b
+    return [(n, runs[n]) for n in order]
+
+
+def ns(run):
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+    return run["real_time"] * scale
+
+
+def need(rows, what):
+    if not rows:
+        sys.exit(f"bench_tables: no {what} in the report")
+
+
+def draw(rows, reps):
+    need(rows, "drawing benchmarks")
+    print(f"{'drawing (median of ' + reps + ')':<36} {'time (ns)':>12}")
+    for name, run in rows:
+        print(f"{name:<36} {ns(run):>12.1f}")
+
+
+def frame(rows, reps):
+    floor = dict(rows).get("BM_Floor")
+    need(floor, "BM_Floor")
+    print(f"{'frame (median of ' + reps + ')':<28} {'time (us)':>12} {'x floor':>10}  counters")
+    for name, run in rows:
+        extra = " ".join(f"{k} {run[k]:g}" for k in sorted(run) if k not in STANDARD and isinstance(run[k], (int, float)))
+        print(f"{name.removeprefix('BM_'):<28} {ns(run) / 1e3:>12.1f} {ns(run) / ns(floor):>10.2f}  {extra}")
+
+
+def present(rows, reps):
+    by = dict(rows)
+    sizes = []
+    kinds = []
+    for name, _ in rows:
+        kind, size = name.split("/", 1)
+        if size not in sizes:
+            sizes.append(size)
+        if kind not in kinds:
+            kinds.append(kind)
+    need(sizes, "present benchmarks")
+    print(f"{'present (median of ' + reps + ')':<30} {'time (us)':>10} {'x memset':>10} {'x memcpy':>10}")
+    for size in sizes:
+        memset, memcpy = by.get(f"Floor_memset/{size}"), by.get(f"Floor_memcpy/{size}")
+        need(memset and memcpy, f"floors for {size}")
+        for kind in kinds:
+            run = by.get(f"{kind}/{size}")
+            if run is None:
+                continue
+            print(f"{kind + '/' + size:<30} {ns(run) / 1e3:>10.1f} {ns(run) / ns(memset):>10.2f} {ns(run) / ns(memcpy):>10.2f}")
+
+
+def record(rows, reps):
+    need(rows, "recording benchmarks")
+    print(f"{'ten seconds recorded':<34} {'time (ms)':>10} {'frames':>8} {'seconds':>8} {'bytes':>10} {'encoder CPU/s':>14}")
+    for name, run in rows:
+        print(f"{name.split('/')[0].removeprefix('BM_'):<34} {ns(run) / 1e6:>10.1f} {run['gif_frames']:>8.0f} "
+              f"{run['gif_seconds']:>8.2f} {run['bytes']:>10.0f} {run['encode_cpu_per_s']:>14.3f}")
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in ("draw", "frame", "present", "record"):
+        sys.exit("usage: bench_tables.py draw|frame|present|record < report.json")
+    text = sys.stdin.read()
+    try:
+        report = json.loads(text)
+    except json.JSONDecodeError:
+        sys.exit(f"bench_tables: the {sys.argv[1]} benchmark gave no report (did it crash?)")
+    rows = medians(report)
+    reps = str(max((r.get("repetitions", 1) for _, r in rows), default=1))
+    globals()[sys.argv[1]](rows, reps)
+
+
+if __name__ == "__main__":
+    main()
