@@ -3,7 +3,8 @@
 // ended; full screen, pictures and recordings as the window has them.
 import { encodePng } from './png.js';
 import { viewers } from './viewers.js';
-import { webmWithDuration } from './webm.js';
+import { createPicture } from './picture.js';
+import { canRecord, startVideo } from './video.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
@@ -24,45 +25,33 @@ function say(text) {
 const ring = () => (current && current.module ? current.module.ring : null);
 const inGraphics = () => document.body.dataset.mode === 'graphics' && ring() !== null;
 
-// ---- The picture: the window's sharp filter. The page is drawn at the
-// largest whole factors that fit without smoothing, then blended to the
-// final size, so that every pixel of the page is equally wide and only its
-// edges are soft.
+// ---- The picture: the window's scaler at the view's device pixels
+// (picture.js), drawn once an animation frame, or at every page while
+// recording so that the recording gets each one.
 
-const middle = document.createElement('canvas');
-const middleCtx = middle.getContext('2d', { alpha: false });
-
-function drawSharp(target, ctx) {
-  const w = target.width;
-  const h = target.height;
-  if (w === 0 || h === 0) return;
-  const kx = Math.max(1, Math.floor(w / 640));
-  const ky = Math.max(1, Math.floor(h / 350));
-  if (middle.width !== 640 * kx || middle.height !== 350 * ky) {
-    middle.width = 640 * kx;
-    middle.height = 350 * ky;
-  }
-  middleCtx.imageSmoothingEnabled = false;
-  middleCtx.drawImage(canvas, 0, 0, middle.width, middle.height);
-  ctx.imageSmoothingEnabled = true;
-  // Chromium's 'medium' is bilinear when enlarging (its 'low' is coarser) and
-  // averages when making smaller, which the page's thin lines need.
-  ctx.imageSmoothingQuality = 'medium';
-  ctx.drawImage(middle, 0, 0, w, h);
-}
-
-const viewCtx = view.getContext('2d', { alpha: false });
+const picture = createPicture(view);
 let presentQueued = false;
 function present() {
   presentQueued = false;
-  drawSharp(view, viewCtx);
-  if (recording) drawSharp(recording.canvas, recording.ctx);
+  picture.draw(ring());
 }
 function queuePresent() {
   if (presentQueued) return;
   presentQueued = true;
   requestAnimationFrame(present);
 }
+function pageShown(at) {
+  if (recording) recordPage(at);
+  else queuePresent();
+}
+
+const filterChoice = $('filter');
+filterChoice.value = picture.filter;
+filterChoice.addEventListener('change', () => {
+  picture.filter = filterChoice.value;
+  filterChoice.blur(); // the keys belong to the viewer again
+  present();
+});
 
 // The view's pixels are the screen's own, whatever the zoom.
 new ResizeObserver((entries) => {
@@ -220,71 +209,52 @@ $('shot-button').addEventListener('click', (e) => {
   screenshot();
 });
 
-// A recording is what the browser's MediaRecorder makes of the page at 4:3,
-// each shown page a frame at the time it was shown: WebM, which the browser
-// itself plays at the speed it was recorded.
-let recording = null; // { recorder, canvas, ctx, chunks, name, started, stopped }
+// A recording is the picture as shown, each page a frame at its time on
+// the emulated display (video.js): WebM, which the browser itself plays at
+// the speed it was recorded.
+let recording = null; // { video, name }
 
-function recordingType() {
-  // VP8 first: cheaper to encode than VP9, which a phone may not keep up with.
-  for (const t of ['video/webm;codecs=vp8', 'video/webm;codecs=vp9', 'video/webm', 'video/mp4'])
-    if (window.MediaRecorder && MediaRecorder.isTypeSupported(t)) return t;
-  return null;
+// The page just shown, drawn now and handed to the recording as it is.
+function recordPage(at) {
+  presentQueued = false;
+  if (picture.draw(ring())) recording.video.frame(at);
 }
 
 function startRecording() {
-  const type = recordingType();
-  if (!type || !inGraphics()) {
-    say(type ? 'There is nothing to record yet.' : 'This browser cannot record the canvas.');
+  if (!inGraphics()) {
+    say('There is nothing to record yet.');
     return;
   }
-  const c = document.createElement('canvas');
-  c.width = 960;
-  c.height = 720;
-  const ctx = c.getContext('2d', { alpha: false });
-  const stream = c.captureStream();
-  const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
-  const ext = type.startsWith('video/mp4') ? 'mp4' : 'webm';
-  const rec = { recorder, canvas: c, ctx, chunks: [], name: nextName(current.name, ext), started: 0, stopped: 0 };
-  recorder.ondataavailable = (e) => e.data.size && rec.chunks.push(e.data);
-  recorder.onstop = async () => {
-    const ms = rec.stopped - rec.started;
-    let blob = new Blob(rec.chunks, { type: type.split(';')[0] });
-    if (ext === 'webm') blob = await withDuration(blob, ms);
-    download(blob, rec.name);
-    say(`Saved ${rec.name} (${(ms / 1000).toFixed(1)} s).`);
-  };
-  recording = rec;
-  drawSharp(c, ctx);
-  recorder.start(1000);
-  rec.started = performance.now();
+  const video = canRecord() ? startVideo(view) : null;
+  if (!video) {
+    say('This browser cannot record the picture.');
+    return;
+  }
+  recording = { video, name: nextName(current.name, 'webm') };
+  recordPage(performance.now()); // the page on view is the first frame
   $('rec-button').textContent = 'Stop recording';
   document.body.classList.add('recording');
-  say(`Recording ${rec.name}: Ctrl+Alt+F5 or the button stops it.`);
+  say(`Recording ${recording.name}: Ctrl+Alt+F5 or the button stops it.`);
 }
 
 function stopRecording() {
   if (!recording) return;
   const rec = recording;
   recording = null;
-  rec.stopped = performance.now();
-  rec.recorder.stop();
-  for (const t of rec.recorder.stream.getTracks()) t.stop();
   $('rec-button').textContent = 'Record';
   document.body.classList.remove('recording');
+  rec.video.stop().then(({ blob, ext, ms, dropped }) => {
+    const name = ext === 'webm' ? rec.name : rec.name.replace(/webm$/, ext);
+    download(blob, name);
+    const lost = dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
+    say(`Saved ${name} (${(ms / 1000).toFixed(1)} s${lost}).`);
+  }, (e) => say(`The recording could not be saved: ${e.message}`));
 }
 const toggleRecording = () => (recording ? stopRecording() : startRecording());
 $('rec-button').addEventListener('click', (e) => {
   e.currentTarget.blur();
   toggleRecording();
 });
-
-// The recording with its length in it, so that players can seek.
-async function withDuration(blob, ms) {
-  const bytes = new Uint8Array(await blob.arrayBuffer());
-  const fixed = webmWithDuration(bytes, ms);
-  return fixed ? new Blob([fixed], { type: blob.type }) : blob;
-}
 
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
 // Ctrl+F5, Print Screen (where the system lets the page see it; some give
@@ -447,7 +417,7 @@ async function start(name) {
       ringDriverFile: drv,
       ringOnOpen: () => (document.body.dataset.mode = 'graphics'),
       ringOnClose: () => delete document.body.dataset.mode,
-      ringOnShow: queuePresent,
+      ringOnShow: pageShown,
       ringOnPause: (on) => {
         if (on) document.body.dataset.paused = 'true';
         else delete document.body.dataset.paused;
@@ -513,6 +483,11 @@ window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
+  // Pages handed to the recording so far.
+  recorded: () => (recording ? recording.video.frames : null),
+  // How the picture is drawn, with which filter, and its RGBA bytes as shown.
+  picture: () => ({ way: picture.way, filter: picture.filter, width: view.width, height: view.height,
+    rgba: picture.read(ring()) }),
 };
 
 route();
