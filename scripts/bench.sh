@@ -51,3 +51,15 @@ echo
 # Ten seconds of each viewer recorded: the encoder's CPU time a recorded
 # second, the file's size and frames.
 build/bench/record_bench 2>/dev/null | grep -E '^BM_|^Benchmark|^-' || true
+
+# The browser page in headless Chromium beside a three.js wireframe torus
+# page (bench/web, three from npm as pinned there): pages a second and the
+# CPU of all Chromium processes, drawn by the module's scaler, by the WebGL
+# shader and while recording.
+echo
+. scripts/packages.sh
+install_missing bench-web chromium
+web/build.sh >/dev/null
+(cd web/test && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >&2; })
+(cd bench/web && { [ -f node_modules/three/build/three.module.js ] || npm ci --no-audit --no-fund >&2; })
+node bench/web/bench.mjs "${RING_WEB_BUILD:-build-web}/site" 3 5

@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstddef>
 
 #include "graphics.h"
@@ -88,10 +87,12 @@ void CanvasHost::show(const Page& page, const uint32_t rgb[16]) {
         }
     for (int i = 0; i < 16; ++i) picture_.rgb[i] = rgb[i] & 0xFFFFFFu;
     picture_.shown = 1;
-    // The page is on the emulated display from its next retrace, or now when
-    // the program runs late or unpaced: a recording's time for it.
+    // The page is on the emulated display from the retrace that the next
+    // wait_refresh waits for, or from now when that one starts the beat
+    // again (or nothing paces): a recording's time for it.
     const double now = ring_js_now();
-    ring_js_show(rgba_, period_ms_ > 0 ? std::max(now, due_ms_ + period_ms_) : now);
+    const double retrace = due_ms_ + period_ms_;
+    ring_js_show(rgba_, period_ms_ > 0 && now - retrace <= period_ms_ ? retrace : now);
     if (idle_) ++quiet_;
 }
 

@@ -217,7 +217,7 @@ let recording = null; // { video, name }
 // The page just shown, drawn now and handed to the recording as it is.
 function recordPage(at) {
   presentQueued = false;
-  if (picture.draw(ring())) recording.video.frame(at);
+  if (picture.draw(ring())) recording.video.frame(at, picture.pixels);
 }
 
 function startRecording() {
@@ -483,8 +483,10 @@ window.ringPage = {
   viewer: () => current && current.name,
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
-  // Pages handed to the recording so far.
+  // Pages handed to the recording so far, and their times (ms from its
+  // start) where the page stamps them itself.
   recorded: () => (recording ? recording.video.frames : null),
+  recordedTimes: () => (recording && recording.video.times ? recording.video.times.slice() : null),
   // How the picture is drawn, with which filter, and its RGBA bytes as shown.
   picture: () => ({ way: picture.way, filter: picture.filter, width: view.width, height: view.height,
     rgba: picture.read(ring()) }),

@@ -32,8 +32,10 @@ function scalerWay(view) {
       const image = ring.scale(filter, view.width, view.height);
       if (!image) return false;
       ctx.putImageData(image, 0, 0);
+      this.pixels = image;
       return true;
     },
+    pixels: null, // the ImageData last put, while it is the module's
     // The canvas's RGBA bytes, as shown.
     read: () => ctx.getImageData(0, 0, view.width, view.height).data,
   };
@@ -221,6 +223,10 @@ export function createPicture(view) {
     },
     read(ring) {
       return way ? way.read(ring, index()) : null;
+    },
+    // The pixels just drawn, where the way keeps them (the scaler's).
+    get pixels() {
+      return way ? way.pixels : null;
     },
   };
 }

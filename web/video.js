@@ -1,8 +1,9 @@
 // A recording of the view: each page, just drawn, becomes a frame at its
 // time on the emulated display. Where the browser has WebCodecs the page
-// encodes VP8 itself and writes the WebM (so each frame keeps its own time
-// and none is dropped while the encoder keeps up); elsewhere MediaRecorder
-// takes the canvas's own capture, a frame on each request.
+// encodes VP9 (VP8 where it has no VP9) itself and writes the WebM, so each
+// frame keeps its own time and none is dropped while the encoder keeps up;
+// elsewhere MediaRecorder takes the canvas's own capture, a frame on each
+// request.
 import { webmWithDuration } from './webm.js';
 
 const KEY_EVERY = 140; // frames between key frames: a seek is at most 2 s of decoding
@@ -16,18 +17,38 @@ function recorderType() {
   return null;
 }
 
+// The encoder's codec: Chromium's VP9 takes less CPU than its VP8 at these
+// sizes and uses more cores, so it keeps up where VP8 falls behind. Known
+// soon after the page loads; until then MediaRecorder records.
+const codecs = [['vp09.00.10.08', 'V_VP9'], ['vp8', 'V_VP8']];
+let codec = null;
+if (typeof VideoEncoder === 'function' && typeof VideoFrame === 'function') {
+  (async () => {
+    for (const [name, id] of codecs) {
+      const probe = { codec: name, width: 1280, height: 960, bitrate: 4000000, framerate: 70 };
+      try {
+        if ((await VideoEncoder.isConfigSupported(probe)).supported) {
+          codec = { name, id };
+          return;
+        }
+      } catch {}
+    }
+  })();
+}
+
 export function canRecord() {
-  return typeof VideoEncoder === 'function' || recorderType() !== null;
+  return codec !== null || recorderType() !== null;
 }
 
 // Starts a recording of canvas; null where the browser can make none.
-// frame(at) after each draw; stop() gives { blob, ext, ms, dropped }.
+// frame(at, pixels) after each draw, with the ImageData drawn where there is
+// one (a frame from it costs less than one from the canvas); stop() gives
+// { blob, ext, ms, dropped }.
 export function startVideo(canvas) {
-  if (typeof VideoEncoder === 'function' && typeof VideoFrame === 'function') return encoderVideo(canvas);
-  return recorderVideo(canvas);
+  return codec ? encoderVideo(canvas, codec) : recorderVideo(canvas);
 }
 
-function encoderVideo(canvas) {
+function encoderVideo(canvas, { name: codecName, id: codecId }) {
   const started = performance.now();
   const chunks = []; // { key, ms, data }
   let failed = null;
@@ -44,10 +65,11 @@ function encoderVideo(canvas) {
   let lastUs = -1;
   const v = {
     frames: 0,
+    times: [], // each frame's time, ms from the start
     dropped: 0,
     width: 0,
     height: 0,
-    frame(at) {
+    frame(at, pixels) {
       if (failed || encoder.state === 'closed') return;
       if (encoder.encodeQueueSize > MOST_QUEUED) {
         ++v.dropped;
@@ -58,14 +80,17 @@ function encoderVideo(canvas) {
       let key = count % KEY_EVERY === 0;
       if (size !== `${w} x ${h}`) {
         // A new size starts again with a key frame; the file keeps the first.
-        encoder.configure({ codec: 'vp8', width: w, height: h, bitrate: 4000000, framerate: 70 });
+        encoder.configure({ codec: codecName, width: w, height: h, bitrate: 4000000, framerate: 70 });
         if (!size) [v.width, v.height] = [w, h];
         size = `${w} x ${h}`;
         key = true;
       }
       const us = Math.max(Math.round((at - started) * 1000), lastUs + 1);
       lastUs = us;
-      const f = new VideoFrame(canvas, { timestamp: us });
+      v.times.push(us / 1000);
+      const f = pixels && pixels.width === w && pixels.height === h
+        ? new VideoFrame(pixels.data, { format: 'RGBX', codedWidth: w, codedHeight: h, timestamp: us })
+        : new VideoFrame(canvas, { timestamp: us });
       encoder.encode(f, { keyFrame: key });
       f.close();
       ++count;
@@ -77,7 +102,7 @@ function encoderVideo(canvas) {
       if (encoder.state !== 'closed') encoder.close();
       if (failed) throw failed;
       const last = chunks.length ? chunks[chunks.length - 1].ms + 1 : 0;
-      const bytes = writeWebm(chunks, v.width, v.height, Math.max(ms, last));
+      const bytes = writeWebm(chunks, codecId, v.width, v.height, Math.max(ms, last));
       return { blob: new Blob([bytes], { type: 'video/webm' }), ext: 'webm', ms, dropped: v.dropped };
     },
   };
@@ -168,16 +193,16 @@ const float64 = (x) => {
   return b;
 };
 
-// The frames (time in ms from the start, key or not, VP8 data) as a WebM of
+// The frames (time in ms from the start, key or not, data) as a WebM of
 // one video track, a Cluster from each key frame (or when a block's time
 // would not fit its 16 bits).
-export function writeWebm(chunks, width, height, durationMs) {
+export function writeWebm(chunks, codecId, width, height, durationMs) {
   const header = el(0x1a45dfa3, el(0x4286, uint(1)), el(0x42f7, uint(1)), el(0x42f2, uint(4)), el(0x42f3, uint(8)),
     el(0x4282, text('webm')), el(0x4287, uint(4)), el(0x4285, uint(2)));
   const info = el(0x1549a966, el(0x2ad7b1, uint(1000000)), el(0x4489, float64(durationMs)),
     el(0x4d80, text('ring viewers')), el(0x5741, text('ring viewers')));
   const tracks = el(0x1654ae6b, el(0xae, el(0xd7, uint(1)), el(0x73c5, uint(1)), el(0x83, uint(1)),
-    el(0x9c, uint(0)), el(0x86, text('V_VP8')), el(0xe0, el(0xb0, uint(width)), el(0xba, uint(height)))));
+    el(0x9c, uint(0)), el(0x86, text(codecId)), el(0xe0, el(0xb0, uint(width)), el(0xba, uint(height)))));
   const clusters = [];
   let blocks = [];
   let base = 0;

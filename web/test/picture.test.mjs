@@ -1,7 +1,7 @@
 // The page's picture in headless Chromium: the module's scaler against the
 // native one at the view's device pixels for each filter, the WebGL shader
 // within a level of it, the filter kept across a reload, and a recording
-// with one frame for each page shown.
+// with one frame for each page shown, at its time.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -124,7 +124,7 @@ test('the filter chosen is kept across a reload; a stored name that is none is s
   await context.close();
 });
 
-test('a recording at 1920 x 1080 has one frame a page, at 70 a second, none apart by more than 20 ms', async (t) => {
+test('a recording at 1920 x 1080 has one frame a page, each at its page\'s time on the 70 Hz display', async (t) => {
   const context = await b.newContext({ viewport: { width: 1920, height: 1080 }, acceptDownloads: true });
   const page = await openViewer(context, b.base, 'wirering');
   await settled(page);
@@ -135,11 +135,11 @@ test('a recording at 1920 x 1080 has one frame a page, at 70 a second, none apar
   });
   assert.ok(await page.evaluate(() => window.ringPage.recording()));
   await page.waitForTimeout(3000);
-  let pages = 0;
-  let frames = 0;
+  let handed = null;
   const rec = await downloadOf(page, async () => {
-    [pages, frames] = await page.evaluate(() => {
-      const n = [window.ringPage.stats().shown, window.ringPage.recorded()];
+    handed = await page.evaluate(() => {
+      const n = { pages: window.ringPage.stats().shown, frames: window.ringPage.recorded(),
+        times: window.ringPage.recordedTimes() };
       document.getElementById('rec-button').click();
       return n;
     });
@@ -147,15 +147,18 @@ test('a recording at 1920 x 1080 has one frame a page, at 70 a second, none apar
   const view = await page.$eval('#view', (v) => [v.width, v.height]);
   const got = webmFrames(rec.bytes);
   const gaps = got.times.slice(1).map((ms, i) => ms - got.times[i]);
-  const seconds = (got.times.at(-1) - got.times[0]) / 1000;
-  t.diagnostic(`${got.width} x ${got.height}: ${got.times.length} frames in ${seconds.toFixed(3)} s for ` +
-    `${pages - start} pages shown, gaps ${Math.min(...gaps)}..${Math.max(...gaps)} ms`);
+  const sorted = [...gaps].sort((x, y) => x - y);
+  t.diagnostic(`${got.width} x ${got.height}: ${got.times.length} frames for ${handed.pages - start} pages shown, ` +
+    `gaps ${sorted[0]}..${sorted.at(-1)} ms, median ${sorted[sorted.length >> 1]}`);
   assert.deepEqual([got.width, got.height], view, 'the recording has the view\'s pixels');
   // The first frame is the page on view when the recording started.
-  assert.equal(frames, pages - start + 1, 'each page shown went to the recording');
-  assert.equal(got.times.length, frames, 'the file holds every frame handed to it');
-  assert.ok(Math.max(...gaps) <= 20, `a gap of ${Math.max(...gaps)} ms`);
-  assert.ok(Math.abs(got.times.length / seconds - 70) <= 2, `${(got.times.length / seconds).toFixed(1)} frames a second`);
+  assert.equal(handed.frames, handed.pages - start + 1, 'each page shown went to the recording');
+  assert.ok(handed.times, 'the page stamps the frames itself');
+  assert.equal(got.times.length, handed.frames, 'the file holds every frame handed to it');
+  assert.deepEqual(got.times, handed.times.map((ms) => Math.round(ms)), 'each frame at the time it was handed over');
+  // The pages' times are the display's retraces: most a 70th of a second
+  // apart (a page shown late by more than that starts the beat again).
+  assert.ok([14, 15].includes(sorted[sorted.length >> 1]), `median gap ${sorted[sorted.length >> 1]} ms`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
