@@ -46,3 +46,16 @@ echo
 # Ten seconds of each viewer recorded: the encoder's CPU time a recorded
 # second, the file's size and frames.
 "$build/bench/record_bench" --benchmark_format=json 2>/dev/null | python3 "$tables" record
+
+# The browser page in headless Chromium beside a three.js wireframe torus
+# page (bench/web, three from npm as pinned there): pages a second and the
+# CPU of all Chromium processes, drawn by the module's scaler, by the WebGL
+# shader and while recording. Not in the quick run: it needs the browser build.
+[[ -n $quick ]] && exit 0
+echo
+. scripts/packages.sh
+install_missing bench-web chromium
+web/build.sh >/dev/null
+(cd web/test && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >&2; })
+(cd bench/web && { [ -f node_modules/three/build/three.module.js ] || npm ci --no-audit --no-fund >&2; })
+node bench/web/bench.mjs "${RING_WEB_BUILD:-build-web}/site" 3 5

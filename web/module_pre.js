@@ -8,6 +8,7 @@ Module.ring = (() => {
   const keyTarget = Module.ringKeyTarget || window;
   const encoder = new TextEncoder();
   let image = null; // an ImageData over the host's pixels, made once
+  let scaled = null; // the same over the last scaled picture
   let wakeKey = null; // ends the program's wait for a key
   let wakeFrame = null; // ends its wait for an animation frame
   let shown = 0;
@@ -99,11 +100,25 @@ Module.ring = (() => {
     close() {
       if (Module.ringOnClose) Module.ringOnClose();
     },
-    show(ptr) {
-      if (!image) image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * 350 * 4), 640, 350);
+    // at: the page's time on the emulated display (performance.now's clock).
+    show(ptr, at) {
+      // Memory that grew leaves the old view empty.
+      if (!image || image.data.buffer !== HEAPU8.buffer)
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * 350 * 4), 640, 350);
       ctx.putImageData(image, 0, 0);
       ++shown;
-      if (Module.ringOnShow) Module.ringOnShow();
+      if (Module.ringOnShow) Module.ringOnShow(at);
+    },
+    // The page on view through the window's scaler at w x h (filter 0 sharp,
+    // 1 nearest, 2 integer) as an ImageData over the module's memory, valid
+    // until the next call; null before the first page.
+    scale(filter, w, h) {
+      const ptr = Module._ring_web_scale(filter, w, h);
+      if (!ptr) return null;
+      if (!scaled || scaled.data.buffer !== HEAPU8.buffer || scaled.data.byteOffset !== ptr ||
+          scaled.width !== w || scaled.height !== h)
+        scaled = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+      return scaled;
     },
     write(ptr, n) {
       let text = con.textContent;
@@ -144,6 +159,24 @@ Module.ring = (() => {
     },
     key,
     paused: () => paused,
+    // The scaler's plan for w x h: { x, y, w, h } of the picture and its
+    // column and row tables { xIndex, xWeight, yIndex, yWeight } (copies).
+    scalePlan(filter, w, h) {
+      const at = Module._ring_web_scale_plan(filter, w, h);
+      if (!at) return null;
+      const v = HEAP32.subarray(at >> 2, (at >> 2) + 8);
+      const table = (ptr, n) => HEAP32.slice(ptr >> 2, (ptr >> 2) + n);
+      return { x: v[0], y: v[1], w: v[2], h: v[3], xIndex: table(v[4], v[2]), xWeight: table(v[5], v[2]),
+        yIndex: table(v[6], v[3]), yWeight: table(v[7], v[3]) };
+    },
+    // The page on view without a copy: colour numbers and 16 words
+    // 0x00RRGGBB over the module's memory, or null while none is shown.
+    page() {
+      const at = Module._ring_web_picture();
+      const n = 640 * 350;
+      if (HEAP32[(at + n + 64) >> 2] === 0) return null;
+      return { indices: HEAPU8.subarray(at, at + n), rgb: HEAPU32.subarray((at + n) >> 2, ((at + n) >> 2) + 16) };
+    },
     // The page on view as colour numbers and its 16 colours [r, g, b], or
     // null while none is shown.
     picture() {

@@ -5,8 +5,10 @@ import { isFull, layout, toggleAside, toggleFull } from './layout.js';
 import { buildPad, padSendsTo, releasePad } from './pad.js';
 import { hasWebAssembly, LoadError, loadViewer, noWebAssembly } from './loading.js';
 import { encodePng } from './png.js';
-import { download, nextName, recordingType, startRecording as recordingOf } from './recording.js';
+import { download, nextName } from './recording.js';
 import { viewers } from './viewers.js';
+import { createPicture } from './picture.js';
+import { canRecord, startVideo } from './video.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
@@ -46,46 +48,34 @@ function updateTools() {
     : 'The viewers\' screen: no viewer is running');
 }
 
-// ---- The picture: the window's sharp filter. The page is drawn at the
-// largest whole factors that fit without smoothing, then blended to the
-// final size, so that every pixel of the page is equally wide and only its
-// edges are soft.
+// ---- The picture: the window's scaler at the view's device pixels
+// (picture.js), drawn once an animation frame, or at every page while
+// recording so that the recording gets each one.
 
-const middle = document.createElement('canvas');
-const middleCtx = middle.getContext('2d', { alpha: false });
-
-function drawSharp(target, ctx) {
-  const w = target.width;
-  const h = target.height;
-  if (w === 0 || h === 0) return;
-  const kx = Math.max(1, Math.floor(w / 640));
-  const ky = Math.max(1, Math.floor(h / 350));
-  if (middle.width !== 640 * kx || middle.height !== 350 * ky) {
-    middle.width = 640 * kx;
-    middle.height = 350 * ky;
-  }
-  middleCtx.imageSmoothingEnabled = false;
-  middleCtx.drawImage(canvas, 0, 0, middle.width, middle.height);
-  ctx.imageSmoothingEnabled = true;
-  // Chromium's 'medium' is bilinear when enlarging (its 'low' is coarser) and
-  // averages when making smaller, which the page's thin lines need.
-  ctx.imageSmoothingQuality = 'medium';
-  ctx.drawImage(middle, 0, 0, w, h);
-}
-
-const viewCtx = view.getContext('2d', { alpha: false });
+const picture = createPicture(view);
 let presentQueued = false;
 function present() {
   if (presentQueued) window.ringPage.firstFrame ??= performance.now(); // a shown page drawn
   presentQueued = false;
-  drawSharp(view, viewCtx);
-  if (recording) recording.frame();
+  picture.draw(ring());
 }
 function queuePresent() {
   if (presentQueued) return;
   presentQueued = true;
   requestAnimationFrame(present);
 }
+function pageShown(at) {
+  if (recording) recordPage(at);
+  else queuePresent();
+}
+
+const filterChoice = $('filter');
+filterChoice.value = picture.filter;
+filterChoice.addEventListener('change', () => {
+  picture.filter = filterChoice.value;
+  filterChoice.blur(); // the keys belong to the viewer again
+  present();
+});
 
 // The view's pixels are the screen's own, whatever the zoom.
 new ResizeObserver((entries) => {
@@ -169,29 +159,54 @@ $('shot-button').addEventListener('click', (e) => {
   screenshot();
 });
 
+// A recording is the picture as shown, each page a frame at its time on
+// the emulated display (video.js): WebM, which the browser itself plays at
+// the speed it was recorded.
+
+// The page just shown, drawn now and handed to the recording as it is.
+function recordPage(at) {
+  presentQueued = false;
+  if (picture.draw(ring())) recording.video.frame(at, picture.pixels);
+}
+
 function startRecording() {
   if (!ring()) return;
-  const type = recordingType();
-  if (!type || !inGraphics()) {
-    say(!type ? 'This browser cannot record the canvas.'
-      : document.body.dataset.mode !== 'graphics' ? `${textMode()} record.` : 'There is nothing to record yet.');
+  if (!inGraphics()) {
+    say(document.body.dataset.mode !== 'graphics' ? `${textMode()} record.` : 'There is nothing to record yet.');
     return;
   }
-  recording = recordingOf(current.name, drawSharp, say);
-  $('rec-button').textContent = 'Stop recording';
+  const video = canRecord() ? startVideo(view) : null;
+  if (!video) {
+    say('This browser cannot record the picture.');
+    return;
+  }
+  recording = { video, name: nextName(current.name, 'webm') };
+  recordPage(performance.now()); // the page on view is the first frame
+  // A label no wider than Record's, so that the header and the view keep
+  // their size, and the recording its first frame's.
+  $('rec-button').textContent = 'Stop';
+  $('rec-button').setAttribute('aria-label', 'Stop recording');
+  $('rec-button').setAttribute('aria-pressed', 'true');
   document.body.classList.add('recording');
   updateTools();
-  say(`Recording ${recording.name}: Ctrl+Alt+F5, Ctrl+Shift+F5 or the button stops it.`);
+  say(`Recording ${recording.name}: Ctrl+Shift+F5, Ctrl+Alt+F5 or the button stops it.`);
 }
 
 function stopRecording() {
   if (!recording) return;
   const rec = recording;
   recording = null;
-  rec.stop();
   $('rec-button').textContent = 'Record';
+  $('rec-button').removeAttribute('aria-label');
+  $('rec-button').setAttribute('aria-pressed', 'false');
   document.body.classList.remove('recording');
   updateTools();
+  rec.video.stop().then(({ blob, ext, ms, dropped }) => {
+    const name = ext === 'webm' ? rec.name : rec.name.replace(/webm$/, ext);
+    download(blob, name);
+    const lost = dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
+    say(`Saved ${name} (${(ms / 1000).toFixed(1)} s${lost}).`);
+  }, (e) => say(`The recording could not be saved: ${e.message}`));
 }
 const toggleRecording = () => (recording ? stopRecording() : startRecording());
 $('rec-button').addEventListener('click', (e) => {
@@ -338,7 +353,7 @@ async function start(name) {
         delete document.body.dataset.mode;
         updateTools();
       },
-      ringOnShow: queuePresent,
+      ringOnShow: pageShown,
       ringOnPause: (on) => {
         if (on) document.body.dataset.paused = 'true';
         else delete document.body.dataset.paused;
@@ -423,6 +438,13 @@ window.ringPage = {
   stats: () => (current && current.module ? current.module.ring.stats() : null),
   recording: () => recording !== null,
   firstFrame: null, // when the first page the program showed was drawn (ms since navigation)
+  // Pages handed to the recording so far, and their times (ms from its
+  // start) where the page stamps them itself.
+  recorded: () => (recording ? recording.video.frames : null),
+  recordedTimes: () => (recording && recording.video.times ? recording.video.times.slice() : null),
+  // How the picture is drawn, with which filter, and its RGBA bytes as shown.
+  picture: () => ({ way: picture.way, filter: picture.filter, width: view.width, height: view.height,
+    rgba: picture.read(ring()) }),
 };
 
 route();

@@ -21,11 +21,11 @@ echo "== building the native frame dump and recorder" >&2
 # The desktop build's own libraries and flags, without the window; the test
 # holds the browser's pictures against this build's.
 cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
-cmake --build "$native" -j"${RING_JOBS:-$(nproc)}" --target ring-frame-dump ring-record driverfile >/dev/null
+cmake --build "$native" -j"${RING_JOBS:-$(nproc)}" --target ring-frame-dump ring-scale-rgb ring-record driverfile >/dev/null
 dump="$native/bin/ring-frame-dump"
 
 echo "== browser tests" >&2
 (cd web/test && { [ -d node_modules/playwright-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
 RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
-  RING_RECORD="$native/tools/ring-record" \
+  RING_RECORD="$native/tools/ring-record" RING_SCALE_RGB="$native/bin/ring-scale-rgb" \
   RING_WEB_ARTIFACTS="$out/test-artifacts" node --test --test-concurrency=1 web/test/*.test.mjs

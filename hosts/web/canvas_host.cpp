@@ -11,7 +11,7 @@
 // The page's side lives in module_pre.js (Module.ring).
 EM_JS(void, ring_js_open, (), { Module.ring.open(); });
 EM_JS(void, ring_js_close, (), { Module.ring.close(); });
-EM_JS(void, ring_js_show, (const uint32_t* rgba), { Module.ring.show(rgba); });
+EM_JS(void, ring_js_show, (const uint32_t* rgba, double at), { Module.ring.show(rgba, at); });
 EM_JS(void, ring_js_write, (const char* s, size_t n), { Module.ring.write(s, n); });
 EM_JS(void, ring_js_end, (int status), { Module.ring.end(status); });
 EM_JS(void, ring_js_taken, (int c0, int c1, int n), { Module.ring.taken(c0, c1, n); });
@@ -80,16 +80,20 @@ void CanvasHost::show(const Page& page, const uint32_t rgb[16]) {
         rgba[i] = 0xFF000000u | (v & 0xFFu) << 16 | (v & 0xFF00u) | (v >> 16 & 0xFFu);
     }
     uint32_t* dst = rgba_;
-    uint8_t* index = picture_.px;
     for (int y = 0; y < kPageHeight; ++y)
         for (int x = 0; x < kPageWidth; ++x) {
             const uint8_t c = page.px[y][x] & 15;
-            *index++ = c;
+            picture_.page.px[y][x] = c;
             *dst++ = rgba[c];
         }
     for (int i = 0; i < 16; ++i) picture_.rgb[i] = rgb[i] & 0xFFFFFFu;
     picture_.shown = 1;
-    ring_js_show(rgba_);
+    // The page is on the emulated display from the retrace that the next
+    // wait_refresh waits for, or from now when that one starts the beat
+    // again (or nothing paces): a recording's time for it.
+    const double now = ring_js_now();
+    const double retrace = due_ms_ + period_ms_;
+    ring_js_show(rgba_, period_ms_ > 0 && now - retrace <= period_ms_ ? retrace : now);
     if (idle_) ++quiet_;
 }
 

@@ -30,7 +30,7 @@ class CanvasHost : public Host {
     // the page's screenshots; kept apart from the canvas's RGBA so that the
     // PNG holds the indices, as the window's does.
     struct Picture {
-        uint8_t px[kPageHeight * kPageWidth];
+        Page page;
         uint32_t rgb[16];
         int shown;  // 0 until a page was shown since the display opened
     };

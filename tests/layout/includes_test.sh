@@ -22,7 +22,8 @@ allowed_for() {
     hosts/terminal/*) echo "hosts/terminal/ pc/" ;;
     # recording.h, header only, joins the recorder to the headless host.
     hosts/headless/*) echo "hosts/headless/ hosts/files/gif_recorder.h pc/" ;;
-    hosts/web/*) echo "hosts/web/ pc/" ;;
+    # The page shows the window's picture, through the same scaler.
+    hosts/web/*) echo "hosts/web/ hosts/scaler/ pc/" ;;
     hosts/window/*) echo "hosts/window/ hosts/terminal/ hosts/scaler/ hosts/files/ hosts/cli/ pc/" ;;
     *) echo "" ;;  # anything in the tree
   esac

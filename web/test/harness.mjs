@@ -42,8 +42,14 @@ export function browserForTests(folder) {
   return b;
 }
 
+// The download that action starts: its suggested name and its bytes.
+export async function downloadOf(page, action) {
+  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
 // A page on a viewer, with the errors it reports collected.
-export async function openViewer(context, base, name, prefix = '') {
+export async function openViewer(context, base, name, prefix = '', query = '') {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -56,7 +62,7 @@ export async function openViewer(context, base, name, prefix = '') {
     // Modifiers by themselves do not count as keys.
     window.seenCount = () => events.filter((e) => !['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)).length;
   });
-  await page.goto(`${base}${prefix}/#${name}`);
+  await page.goto(`${base}${prefix}/${query}#${name}`);
   // From here on the viewer's module listens to the keyboard.
   await page.waitForFunction(() => document.body.dataset.state === 'running');
   return page;

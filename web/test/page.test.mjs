@@ -3,10 +3,9 @@
 // Pause, the layout on phones, tablets and desktops, and file://.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  assertSamePicture, browserForTests, framesLater, freeze, nativeRun, openViewer, press, replay, settled, site, takenCodes,
+  assertSamePicture, browserForTests, downloadOf, framesLater, freeze, nativeRun, openViewer, press, replay, settled, site, takenCodes,
 } from './harness.mjs';
 
 const b = browserForTests('page');
@@ -19,11 +18,6 @@ const still = {
   'wirering-b': [...freeze.keys, '+', ...Array(15).fill('Z')],
   solidring: ['Escape', ...freeze.keys],
 };
-
-async function downloadOf(page, action) {
-  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
-  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
-}
 
 function idatSizes(png) {
   const sizes = [];
@@ -120,8 +114,8 @@ test('a recording is a WebM that Chromium plays, as long as it was recorded, by 
     }, rec.bytes.toString('base64'));
     t.diagnostic(`${way}: ${played.duration.toFixed(3)} s long, last frame at ${played.lastFrame.toFixed(3)} s, ` +
       `recorded for ${shortest.toFixed(3)}..${longest.toFixed(3)} s, ${rec.bytes.length} bytes`);
-    assert.equal(played.width, 960, way);
-    assert.equal(played.height, 720, way);
+    // The picture as the view shows it, at the view's own pixels.
+    assert.deepEqual([played.width, played.height], await page.$eval('#view', (v) => [v.width, v.height]), way);
     assert.ok(played.lit > 500, `${way}: the last frame shows the toroid (${played.lit} lit pixels)`);
     // Within 0.3 s of the wall time: a frame of the page or two, and the clicks' round trips.
     assert.ok(played.duration >= shortest - 0.3 && played.duration <= longest + 0.3,
@@ -394,55 +388,6 @@ describe('the layout: the screen, the pad and the header inside the window, none
       await context.close();
     });
   }
-});
-
-test('the picture is drawn with the sharp filter: whole factors, then a blend', async (t) => {
-  const context = await b.newContext({ viewport: { width: 1450, height: 1200 }, deviceScaleFactor: 1 });
-  const page = await openViewer(context, b.base, 'wirering');
-  await press(page, freeze.keys);
-  await settled(page);
-  await page.waitForTimeout(100); // a present after the last flip
-  const r = await page.evaluate(() => {
-    const src = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 350).data;
-    const view = document.getElementById('view');
-    const w = view.width;
-    const h = view.height;
-    const got = view.getContext('2d').getImageData(0, 0, w, h).data;
-    // The filter as its definition says, written out here: nearest by whole
-    // factors, then bilinear with pixel centres to the final size.
-    const kx = Math.floor(w / 640);
-    const ky = Math.floor(h / 350);
-    const mw = 640 * kx;
-    const mh = 350 * ky;
-    const mid = (x, y, c) => src[(Math.floor(y / ky) * 640 + Math.floor(x / kx)) * 4 + c];
-    let worst = 0;
-    let off = 0;
-    for (let y = 0; y < h; ++y) {
-      const fy = Math.min(Math.max(((y + 0.5) * mh) / h - 0.5, 0), mh - 1);
-      const y0 = Math.floor(fy);
-      const y1 = Math.min(y0 + 1, mh - 1);
-      const ty = fy - y0;
-      for (let x = 0; x < w; ++x) {
-        const fx = Math.min(Math.max(((x + 0.5) * mw) / w - 0.5, 0), mw - 1);
-        const x0 = Math.floor(fx);
-        const x1 = Math.min(x0 + 1, mw - 1);
-        const tx = fx - x0;
-        for (let c = 0; c < 3; ++c) {
-          const top = mid(x0, y0, c) * (1 - tx) + mid(x1, y0, c) * tx;
-          const bottom = mid(x0, y1, c) * (1 - tx) + mid(x1, y1, c) * tx;
-          const d = Math.abs(got[(y * w + x) * 4 + c] - (top * (1 - ty) + bottom * ty));
-          worst = Math.max(worst, d);
-          if (d > 8) ++off;
-        }
-      }
-    }
-    return { w, h, kx, ky, worst, off };
-  });
-  assert.ok(r.kx >= 2 && r.ky >= 2 && (r.w % 640 || r.h % 350), `a size that needs both steps: ${JSON.stringify(r)}`);
-  t.diagnostic(`${r.w} x ${r.h} from ${r.kx} x ${r.ky}: at most ${r.worst.toFixed(2)} levels from the reference`);
-  // Rounding of the browser's own blend: a few levels.
-  assert.ok(r.off === 0, `${r.off} channel values more than 8 levels off (worst ${r.worst}) at ${r.w} x ${r.h}`);
-  await context.close();
 });
 
 test('opened as a file, the page says it must be served and how', async () => {

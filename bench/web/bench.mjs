@@ -1,0 +1,152 @@
+// The browser benchmark: in headless Chromium, pages a second of a viewer on
+// the page (drawn by the module's scaler, by the WebGL shader, and by the
+// default way while recording) and the CPU of all of Chromium's processes,
+// side by side with a three.js wireframe torus page at the same window size.
+// Prints one table of medians over the rounds of one run.
+//
+//   node bench/web/bench.mjs SITE [ROUNDS] [SECONDS] [CASES]
+// CASES: a pattern of the cases' names to run (all by default); the
+// three.js page always runs, as the others' measure.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { execFileSync } from 'node:child_process';
+import { chromium } from '../../web/test/node_modules/playwright-core/index.mjs';
+import { serve } from '../../web/serve.mjs';
+import { webmFrames } from '../../web/test/webm_frames.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = resolve(process.argv[2] || 'build-web/site');
+const rounds = Number(process.argv[3] || 3);
+const seconds = Number(process.argv[4] || 5);
+const sizes = [[1280, 720], [1920, 1080], [2560, 1440]];
+const TICKS = 100; // the kernel's clock ticks a second in /proc (USER_HZ)
+
+// CPU seconds so far of every process below this one (Chromium and its
+// helpers), from /proc.
+function chromiumCpu() {
+  const parent = new Map();
+  const cpu = new Map();
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
+    } catch {
+      continue; // ended meanwhile
+    }
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(pid), Number(f[1]));
+    cpu.set(Number(pid), (Number(f[11]) + Number(f[12])) / TICKS);
+  }
+  let sum = 0;
+  for (const [pid, t] of cpu) {
+    let p = parent.get(pid);
+    while (p && p !== process.pid) p = parent.get(p);
+    if (p === process.pid) sum += t;
+  }
+  return sum;
+}
+
+// A page's shown pages over the measured seconds, and the CPU of all
+// Chromium processes meanwhile as a share of one core.
+// The page's counters: pages shown (frames drawn by the three.js page) and
+// frames handed to a recording.
+const counters = () => {
+  const r = window.ringPage;
+  return r ? [r.stats().shown, r.recorded() || 0] : [window.torusFrames(), 0];
+};
+
+// Pages and recorded frames a second over the measured seconds, and the CPU
+// of all Chromium processes meanwhile as a share of one core.
+async function measure(page) {
+  await page.waitForTimeout(1500); // settled after the start
+  const c0 = chromiumCpu();
+  const [n0, f0] = await page.evaluate(counters);
+  const t0 = performance.now();
+  await page.waitForTimeout(seconds * 1000);
+  const [n1, f1] = await page.evaluate(counters);
+  const t1 = performance.now();
+  const c1 = chromiumCpu();
+  const s = (t1 - t0) / 1000;
+  return { pages: (n1 - n0) / s, cpu: (c1 - c0) / s, frames: (f1 - f0) / s };
+}
+
+const allCases = [
+  ['ours, wasm', (b) => `${b.site}/?picture=wasm#wirering`, false],
+  ['ours, webgl', (b) => `${b.site}/?picture=webgl#wirering`, false],
+  ['ours, recording', (b) => `${b.site}/#wirering`, true],
+  ['three.js torus', (b) => `${b.peer}/torus.html`, false],
+];
+const only = new RegExp(process.argv[5] || '.');
+const cases = allCases.filter(([name]) => name.startsWith('three') || only.test(name));
+
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+
+const [ours, peer] = await Promise.all([serve(site), serve(here)]);
+const base = (s) => `http://127.0.0.1:${s.address().port}`;
+const b = { site: base(ours), peer: base(peer) };
+const browser = await chromium.launch({ executablePath, args });
+const results = new Map(); // "case size" -> [{ pages, cpu, frames }]
+try {
+  for (let r = 0; r < rounds; ++r)
+    for (const [width, height] of sizes)
+      for (const [name, url, record] of cases) {
+        const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, acceptDownloads: true });
+        const page = await context.newPage();
+        await page.goto(url(b));
+        const isOurs = !name.startsWith('three');
+        if (isOurs) await page.waitForFunction(() => document.body.dataset.state === 'running');
+        else await page.waitForFunction(() => window.torusFrames && window.torusFrames() > 10);
+        if (record) {
+          await page.waitForFunction(() => document.body.dataset.mode === 'graphics');
+          await page.click('#rec-button');
+        }
+        const m = await measure(page);
+        const way = isOurs ? await page.evaluate(() => window.ringPage.picture().way) : '';
+        if (record) {
+          // The file's frames: the longest time between two, and how many
+          // came more than 20 ms after the one before.
+          const [download] = await Promise.all([page.waitForEvent('download'), page.click('#rec-button')]);
+          const { times } = webmFrames(readFileSync(await download.path()));
+          const gaps = times.slice(1).map((ms, i) => ms - times[i]);
+          m.gap = Math.max(...gaps);
+          m.late = gaps.filter((g) => g > 20).length;
+        }
+        await context.close();
+        const key = `${name}\t${width} x ${height}`;
+        if (!results.has(key)) results.set(key, []);
+        results.get(key).push({ ...m, way });
+      }
+} finally {
+  await browser.close();
+  ours.close();
+  peer.close();
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((x, y) => x - y);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+console.log(`browser page (medians of ${rounds} rounds of ${seconds} s, one run; CPU of all Chromium processes, 1 = one core;`);
+console.log(' frames/s went into the recording; gap ms: the longest between two of its frames; >20 ms: gaps over 20 ms)');
+const columns = ['page', 'window', 'pages/s', 'frames/s', 'gap ms', '>20 ms', 'CPU', 'x three.js'];
+const widths = [24, 13, 9, 10, 8, 8, 8, 10];
+const line = (cells) => console.log(cells.map((c, i) => String(c).padEnd(widths[i])).join(''));
+line(columns);
+for (const [width, height] of sizes) {
+  const size = `${width} x ${height}`;
+  const peerCpu = median(results.get(`three.js torus\t${size}`).map((m) => m.cpu));
+  for (const [name] of cases) {
+    const ms = results.get(`${name}\t${size}`);
+    const cpu = median(ms.map((m) => m.cpu));
+    const ways = [...new Set(ms.map((m) => m.way).filter(Boolean))].join(',');
+    const rec = allCases.find((c) => c[0] === name)[2];
+    const of = (k, digits) => (rec ? median(ms.map((m) => m[k])).toFixed(digits) : '-');
+    line([`${name}${ways && !name.includes(ways) ? ` (${ways})` : ''}`, size, median(ms.map((m) => m.pages)).toFixed(1),
+      of('frames', 1), of('gap', 0), of('late', 0), cpu.toFixed(2), (cpu / peerCpu).toFixed(2)]);
+  }
+}
