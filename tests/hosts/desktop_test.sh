@@ -146,10 +146,10 @@ for presenter in surface renderer; do
         picture=$dir/wirering-0001.png
         wl_wait_file "$picture" || wl_fail "$what: Ctrl+F5 saved no picture of the window"
         wl_wait_line "$WL_ERR" 'saved wirering-0001\.png' || wl_fail "$what: the picture's name was not said"
-        # Sharp fills the height (800 x 600); integer takes whole factors
-        # of the page (640 x 350 once, centred).
+        # Sharp fills the height (800 x 600); integer takes the page's 350
+        # lines once at 4:3 (467 x 350, centred).
         size=$(identify -format '%wx%h' "$picture")
-        [[ $filter == sharp ]] && want=800x600 geometry=800x600+100+0 || want=640x350 geometry=640x350+180+125
+        [[ $filter == sharp ]] && want=800x600 geometry=800x600+100+0 || want=467x350 geometry=467x350+266+125
         wl_check "$what: the picture is $want, not $size" test "$size" = "$want"
         wl_shot "$WL_TMP/window.png"
         convert "$WL_TMP/window.png" -crop "$geometry" +repage "png24:$WL_TMP/window-picture.png"
