@@ -36,7 +36,9 @@ struct WindowOptions {
     int refresh_hz = -1;  // the emulated display's rate; -1: the driver's, 0: unpaced
     ShotKind shot = ShotKind::Page;
     std::string record_path;                 // non-empty: record into this file from the start
+    int record_fd = -1;                      // record_path, created before the window opens
     size_t record_limit = 256u * 1024 * 1024;  // a recording stops at this file size
+    std::string save_folder;  // where screenshots and recordings go; empty: the current folder
 };
 
 }  // namespace pc
