@@ -37,6 +37,8 @@ bool read_settings(std::string_view text, std::string_view program, const std::v
         *reason = std::move(why);
         return false;
     };
+    // Some editors put a byte order mark before the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
         ++number;
         const size_t nl = text.find('\n');

@@ -57,6 +57,18 @@ for program in wirering wirering-b solidring; do
 done
 [[ -z $(ls -A "$tmp" | grep -v '^out$\|^err$\|^help$') ]] || fail "the programs left files behind"
 
+# From a folder 150 characters deep the help keeps within 79 columns: only
+# the data folder's own line may be longer.
+deep=$tmp/deep
+while (( ${#deep} < 150 )); do deep=$deep/folder; done
+mkdir -p "$deep/bin"
+cp "$BIN/wirering-b" "$deep/bin/"
+"$deep/bin/wirering-b" --help >"$tmp/help" || fail "--help from $deep"
+grep -qxF "    $deep/share/ringviewers" "$tmp/help" || fail "--help from deep: no line of its own for the data folder"
+long=$(grep -vxF "    $deep/share/ringviewers" "$tmp/help" | awk 'length($0) > 79')
+[[ -z $long ]] || fail "--help from deep: lines over 79 columns: $long"
+rm -rf "$tmp/deep"
+
 # --help and --version into a full disk: status 1 and why.
 for arg in --help --version; do
     (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$BIN/wirering" "$arg" >/dev/full 2>"$tmp/err" <&-)

@@ -278,6 +278,7 @@ TEST_F(SettingsFile, LinesSetTheOptionsAndTheCommandLineWins) {
         {"wirering", "# a comment\n\n   # indented\n\tsize=1024x768\r\n  refresh =  0  \n", {},
          [](const O& o, const std::string&) { return o.width == 1024 && o.height == 768 && o.refresh_hz == 0; }},
         {"wirering", "", {}, [](const O& o, const std::string&) { return o.width == 0 && !o.full_screen; }},
+        {"wirering", "\xEF\xBB\xBFsize = 800x600\n", {}, [](const O& o, const std::string&) { return o.width == 800; }},
         // Sections: lines for one program, after the lines for all.
         {"wirering", "filter = nearest\n[wirering]\nfilter = integer\n[solidring]\nfilter = sharp\n", {},
          [](const O& o, const std::string&) { return o.filter == pc::Filter::Integer; }},
