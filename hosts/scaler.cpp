@@ -37,12 +37,14 @@ Rect rect_4_3(int out_w, int out_h) {
 // A whole vertical factor k, the largest whose 4:3 width fits too; the
 // picture is 350 k lines by the 4:3 width of them. Pixels of the page are not
 // square, so no whole horizontal factor keeps 4:3: the width is left to the
-// sharp filter. False when not even k = 1 fits.
+// sharp filter. Only where that width holds every column of the page (k of
+// 2 or more: 350 lines at 4:3 are 467 wide, and would drop columns of the
+// text); false otherwise.
 bool rect_integer(int out_w, int out_h, Rect* r) {
     auto width = [](int k) { return (kPageHeight * k * 4 + 1) / 3; };  // 4:3, rounded
     int k = out_h / kPageHeight;
     while (k >= 1 && width(k) > out_w) --k;
-    if (k < 1) return false;
+    if (k < 1 || width(k) < kPageWidth) return false;
     *r = centred(out_w, out_h, width(k), kPageHeight * k);
     return true;
 }

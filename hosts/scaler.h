@@ -20,7 +20,8 @@ struct Rect {
 // The picture's place in an output of out_w x out_h pixels, centred. Sharp
 // and nearest: the largest 4:3 rectangle (at least 1 x 1). Integer: the
 // largest whole vertical factor k whose 4:3 width fits, 350 k lines by that
-// width (made by the sharp filter); an output too small for k = 1 falls back
+// width (made by the sharp filter), for k of 2 or more, where the width
+// holds every column of the page; an output too small for that falls back
 // to sharp's rectangle.
 Rect picture_rect(Filter filter, int out_w, int out_h);
 

@@ -141,7 +141,7 @@ for presenter in surface renderer; do
         dir=$WL_TMP/shot$run
         mkdir -p "$dir"
         what="--presenter $presenter --filter $filter"
-        wl_start "$dir" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x600 \
+        wl_start "$dir" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x720 \
             --presenter "$presenter" --filter "$filter"
         wl_wait_window
         wait_until 5 "$WL_TMP/w.png" drawn || wl_fail "$what: no toroid"
@@ -151,10 +151,10 @@ for presenter in surface renderer; do
         picture=$dir/wirering-0001.png
         wl_wait_file "$picture" || wl_fail "$what: Ctrl+F5 saved no picture of the window"
         wl_wait_line "$WL_ERR" 'saved wirering-0001\.png' || wl_fail "$what: the picture's name was not said"
-        # Sharp fills the height (800 x 600); integer takes the page's 350
-        # lines once at 4:3 (467 x 350, centred).
+        # Sharp fills the height (960 x 720); integer takes the page's 350
+        # lines twice, at 4:3 (933 x 700, centred).
         size=$(identify -format '%wx%h' "$picture")
-        [[ $filter == sharp ]] && want=800x600 geometry=800x600+100+0 || want=467x350 geometry=467x350+266+125
+        [[ $filter == sharp ]] && want=960x720 geometry=960x720+20+0 || want=933x700 geometry=933x700+33+10
         wl_check "$what: the picture is $want, not $size" test "$size" = "$want"
         wl_shot "$WL_TMP/window.png"
         convert "$WL_TMP/window.png" -crop "$geometry" +repage "png24:$WL_TMP/window-picture.png"

@@ -80,7 +80,8 @@ TEST(Scaler, PictureIsCentredAt4To3AndFillsTheOutputOneWay) {
 }
 
 // Integer: 350 k lines for the largest whole k whose 4:3 width fits, the
-// width rounded to 4:3; too small for k = 1, sharp's rectangle.
+// width rounded to 4:3; where that width would drop columns of the page
+// (k = 1: 467 wide) or nothing fits, sharp's rectangle.
 TEST(Scaler, IntegerTakesAWholeVerticalFactorAt4To3) {
     struct Case {
         Size out;
@@ -88,11 +89,12 @@ TEST(Scaler, IntegerTakesAWholeVerticalFactorAt4To3) {
     };
     const Case cases[] = {
         {{960, 720}, 933, 700},     {{1280, 960}, 933, 700},    {{1920, 1080}, 1400, 1050},
-        {{640, 480}, 467, 350},     {{467, 350}, 467, 350},     {{1280, 700}, 933, 700},
-        {{1920, 1200}, 1400, 1050}, {{3840, 2160}, 2800, 2100},
-        {{932, 1000}, 467, 350},     // too narrow for 2 x 350 lines at 4:3
-        {{466, 350}, 466, 349},      // too narrow for 350 lines: sharp
-        {{639, 349}, 465, 349},      // too low: sharp
+        {{933, 700}, 933, 700},     {{1280, 700}, 933, 700},    {{1920, 1200}, 1400, 1050},
+        {{3840, 2160}, 2800, 2100}, {{1867, 1400}, 1867, 1400},
+        {{932, 1000}, 932, 699},     // too narrow for 700 lines at 4:3: sharp
+        {{1000, 699}, 932, 699},     // too low for 700 lines: sharp
+        {{640, 480}, 640, 480},      // 350 lines at 4:3 would drop columns: sharp
+        {{639, 349}, 465, 349},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.out.w << "x" << c.out.h);
@@ -107,7 +109,7 @@ TEST(Scaler, IntegerTakesAWholeVerticalFactorAt4To3) {
 // Over a sweep of window sizes: never more than 1 % off 4:3 once the picture
 // has 100 lines (below that one pixel of rounding is more), within 0.1 % at a
 // whole factor, the factor the largest that fits, and sharp's rectangle where
-// none does.
+// none of 2 or more does.
 TEST(Scaler, IntegerIsNeverOff4To3AtAnySize) {
     int whole = 0, fallback = 0;
     for (int w = 1; w <= 4000; w += 7)
@@ -120,9 +122,11 @@ TEST(Scaler, IntegerIsNeverOff4To3AtAnySize) {
             if (r.h >= 100) {
                 ASSERT_LE(off, 0.01) << w << "x" << h << ": " << r.w << "x" << r.h;
             }
-            const int k = r.h / 350;
-            if (k >= 1 && r.h == 350 * k) {
+            if (h >= 700 && w >= 933) {  // 2 x 350 lines fit at 4:3
                 ++whole;
+                const int k = r.h / 350;
+                ASSERT_TRUE(k >= 2 && r.h == 350 * k) << w << "x" << h << ": " << r.w << "x" << r.h;
+                ASSERT_EQ(r.w, (1400 * k + 1) / 3) << w << "x" << h;
                 ASSERT_LE(off, 0.001) << w << "x" << h;
                 const bool next_fits = 350 * (k + 1) <= h && (1400 * (k + 1) + 1) / 3 <= w;
                 ASSERT_FALSE(next_fits) << w << "x" << h << ": k " << k;
@@ -130,7 +134,6 @@ TEST(Scaler, IntegerIsNeverOff4To3AtAnySize) {
                 ++fallback;
                 const pc::Rect s = pc::picture_rect(Filter::Sharp, w, h);
                 ASSERT_TRUE(r.w == s.w && r.h == s.h) << w << "x" << h;
-                ASSERT_TRUE(h < 350 || w < 467) << w << "x" << h;
             }
         }
     EXPECT_GT(whole, 1000);  // both paths were met
