@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "gif_recorder.h"
-#include "headless.h"
-#include "pixels.h"
+#include "hosts/files/gif_recorder.h"
+#include "hosts/headless/headless.h"
+#include "pc/pixels.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
 

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "geometry.h"
-#include "headless.h"
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
 #include "solidring/viewer.h"
 #include "wirering/model.h"
 #include "wirering/viewer.h"

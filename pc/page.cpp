@@ -1,6 +1,6 @@
 // Drawing on a page: exact integer lines and polygons, cut at the page's
 // edges, with far-off coordinates first cut in floating point.
-#include "page.h"
+#include "pc/page.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Unicode characters to the code page 437 codes that the programs read as typed keys.
-#include "keys.h"
+#include "pc/keys.h"
 
 namespace pc {
 namespace {

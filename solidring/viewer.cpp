@@ -1,15 +1,15 @@
 // The shaded viewer's start-up, frame loop and keyboard commands.
-#include "viewer.h"
+#include "solidring/viewer.h"
 
 #include <cstdint>
 
-#include "console.h"
-#include "geometry.h"
-#include "graphics.h"
-#include "help.h"
-#include "model.h"
-#include "panel.h"
-#include "render.h"
+#include "core/geometry.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "solidring/help.h"
+#include "solidring/model.h"
+#include "solidring/panel.h"
+#include "solidring/render.h"
 
 namespace solid {
 

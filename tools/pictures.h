@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "hosts/headless/headless.h"
 
 namespace pictures {
 

@@ -15,7 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/recording.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     if (*end != '\0' || !(seconds > 0 && seconds <= 3600)) return usage();
     if (viewer != "wirering" && viewer != "wirering-b" && viewer != "solidring") return usage();
 
+    pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
     host.keep_frames(0);
     for (int i = 4; i < argc; ++i) {
@@ -71,17 +73,18 @@ int main(int argc, char** argv) {
     // Then nothing more is typed until the time is up.
     host.wait(1000000000);
     host.limit_seconds(seconds);
-    if (!host.record(argv[3])) {
+    if (!recording.start(argv[3])) {
         std::fprintf(stderr, "ring-record: cannot create %s: %s\n", argv[3], std::strerror(errno));
         return 1;
     }
+    host.observe(&recording);
     // The driver file of this build, unless the user names another folder.
     setenv("BGIPATH", RING_BIN_DIR, 0);
     pc::run_program(&host, [&] {
         if (viewer == "solidring") return solid::viewer_main();
         return wire::viewer_main({viewer == "wirering" ? 9 : 3, viewer == "wirering" ? 6u : 12u});
     });
-    const pc::RecordSummary& s = host.record_summary();
+    const pc::RecordSummary& s = recording.summary();
     std::fprintf(stderr, "%s\n", pc::describe(s).c_str());
     if (!s.ok() || !s.stopped_by.empty()) return 1;
     std::printf("frames %ld centiseconds %ld bytes %zu\n", s.frames, s.centiseconds, s.bytes);

@@ -1,12 +1,12 @@
 // Starts one viewer on the canvas host; the build says which (WEB_WIRE with
 // its driver and toroid, or WEB_SOLID).
-#include "canvas_host.h"
-#include "host.h"
+#include "hosts/web/canvas_host.h"
+#include "pc/host.h"
 
 #if defined(WEB_SOLID)
-#include "../solidring/viewer.h"
+#include "solidring/viewer.h"
 #else
-#include "../wirering/viewer.h"
+#include "wirering/viewer.h"
 #endif
 
 int main() {

@@ -1,15 +1,15 @@
 // The wireframe viewer's start-up, frame loop and keyboard commands.
-#include "viewer.h"
+#include "wirering/viewer.h"
 
 #include <cstring>
 
-#include "console.h"
-#include "geometry.h"
-#include "graphics.h"
-#include "help.h"
-#include "model.h"
-#include "panel.h"
-#include "projection.h"
+#include "core/geometry.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "wirering/help.h"
+#include "wirering/model.h"
+#include "wirering/panel.h"
+#include "wirering/projection.h"
 
 namespace wire {
 

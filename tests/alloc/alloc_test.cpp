@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "headless.h"
+#include "hosts/headless/headless.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
 

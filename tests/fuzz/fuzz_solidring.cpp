@@ -1,6 +1,6 @@
 // Fuzzes the shaded viewer with typed keys.
-#include "fuzz_viewer.h"
-#include "viewer.h"
+#include "solidring/viewer.h"
+#include "tests/fuzz/fuzz_viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return fuzz_viewer(data, size, [] { return solid::viewer_main(); });

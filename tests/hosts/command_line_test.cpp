@@ -1,7 +1,7 @@
 // The desktop programs' command line and settings file: argument lists and
 // files, and what each gives (status, standard output, standard error, the
 // options), in-process.
-#include "command_line.h"
+#include "hosts/cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "install_paths.h"
-#include "settings_file.h"
-#include "user_folders.h"
+#include "hosts/cli/install_paths.h"
+#include "hosts/cli/settings_file.h"
+#include "hosts/cli/user_folders.h"
 
 namespace {
 
@@ -87,24 +87,20 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
 }
 
 // Within 79 columns for the longest program name, wherever the programs lie:
-// the data folder's path has a line of its own, the only one that may be
-// longer (when the path itself is).
+// a data folder longer than the line has a line of its own, the only one
+// that may be longer; it is never broken.
 TEST(CommandLine, TheHelpKeepsWithin79Columns) {
-    const std::string data = pc::installed_data_folder();
+    const std::string folder = pc::installed_data_folder() + ".";
     for (const char* name : {"demo", "wirering-b"}) {
         const pc::ProgramAbout about = {name, "A demo program.", "  q  quit\n"};
         const Parsed p = parse({"--help"}, kNoFolders, about);
-        bool path_line = false;
+        EXPECT_NE(p.out.find(folder), std::string::npos) << p.out;
         for (size_t at = 0, nl; at < p.out.size(); at = nl + 1) {
             nl = p.out.find('\n', at);
             const std::string line = p.out.substr(at, nl - at);
-            if (line == "    " + data) {
-                path_line = true;
-                continue;
-            }
+            if (line == "           " + folder) continue;
             EXPECT_LE(line.size(), 79u) << name << ": a line of the help is too long: " << line;
         }
-        EXPECT_TRUE(path_line) << "no line of its own for " << data;
     }
 }
 

@@ -15,9 +15,10 @@
 
 #include <unistd.h>
 
-#include "gif_check.h"
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/recording.h"
 #include "solidring/viewer.h"
+#include "tests/hosts/gif_check.h"
 #include "wirering/viewer.h"
 
 namespace {
@@ -44,6 +45,7 @@ struct Script {
 
 Recording record(const Script& s, const std::string& path) {
     Recording r;
+    pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
     host.keep_frames(0);
     struct Ctx {
@@ -58,10 +60,11 @@ Recording record(const Script& s, const std::string& path) {
         &ctx);
     s.keys(host);
     unlink(path.c_str());
-    EXPECT_TRUE(host.record(path)) << path;
+    EXPECT_TRUE(recording.start(path)) << path;
+    host.observe(&recording);
     std::function<int()> body = s.viewer;
     pc::run_program(&host, body);
-    r.summary = host.record_summary();
+    r.summary = recording.summary();
     r.end = host.seconds();
     r.gif = giftest::decode(path);
     return r;
@@ -138,8 +141,8 @@ TEST(HeadlessRecording, NeverWritesOverAFile) {
         std::ofstream f(path);
         f << "someone's file";
     }
-    pc::HeadlessHost host;
-    EXPECT_FALSE(host.record(path));
+    pc::HeadlessRecording recording;
+    EXPECT_FALSE(recording.start(path));
     EXPECT_EQ(bytes_of(path), "someone's file");
     unlink(path.c_str());
 }

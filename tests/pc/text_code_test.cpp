@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "font.h"
-#include "keys.h"
+#include "pc/font.h"
+#include "pc/keys.h"
 
 namespace {
 

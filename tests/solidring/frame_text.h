@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "font.h"
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "pc/font.h"
 
 namespace solidtest {
 

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "frame_text.h"
-#include "geometry.h"
-#include "headless.h"
-#include "host.h"
-#include "level_sweep.h"
-#include "model.h"
-#include "page.h"
-#include "render.h"
-#include "viewer.h"
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
+#include "pc/host.h"
+#include "pc/page.h"
+#include "solidring/model.h"
+#include "solidring/render.h"
+#include "solidring/viewer.h"
+#include "tests/solidring/frame_text.h"
+#include "tests/solidring/level_sweep.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "frame_text.h"
-#include "geometry.h"
-#include "graphics.h"
-#include "headless.h"
-#include "host.h"
-#include "model.h"
-#include "panel.h"
-#include "projection.h"
-#include "viewer.h"
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "tests/wirering/frame_text.h"
+#include "wirering/model.h"
+#include "wirering/panel.h"
+#include "wirering/projection.h"
+#include "wirering/viewer.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string>
 
-#include "../../solidring/viewer.h"
-#include "../../wirering/viewer.h"
-#include "headless.h"
-#include "host.h"
-#include "png_file.h"
+#include "hosts/files/png_file.h"
+#include "hosts/headless/headless.h"
+#include "pc/host.h"
+#include "solidring/viewer.h"
+#include "wirering/viewer.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
