@@ -315,7 +315,7 @@ bool apply_settings_file(const std::string& path, const ProgramAbout& about, con
             const bool dashes = s.name.substr(0, 2) == "--";
             return refuse(s.line, "unknown option '" + shown(s.name) + "'" +
                                       (dashes && find_option(std::string_view(s.name).substr(2)) != nullptr
-                                           ? " (written without --)"
+                                           ? " (write it without --)"
                                            : ""));
         }
         if (option->where == Where::OneRun)

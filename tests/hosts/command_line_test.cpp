@@ -326,7 +326,7 @@ TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
     };
     const Case cases[] = {
         {"size = 800x600\nbogus = 1\n", 2, "unknown option 'bogus'"},
-        {"--size = 800x600\n", 1, "unknown option '--size' (written without --)"},
+        {"--size = 800x600\n", 1, "unknown option '--size' (write it without --)"},
         {"record = out.gif\n", 1, "'record' is for one run: give it on the command line"},
         {"help = yes\n", 1, "'help' is for the command line only"},
         {"from-menu = yes\n", 1, "'from-menu' is for the command line only"},
