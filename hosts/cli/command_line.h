@@ -1,10 +1,12 @@
 // The command line of a desktop program: --help, --version, and the options
-// that fill a WindowOptions; anything else is refused with the usage.
+// that fill a WindowOptions, over what the user's settings file sets;
+// anything else is refused with the usage.
 #pragma once
 
 #include <string>
 
 #include "hosts/cli/options.h"
+#include "hosts/cli/user_folders.h"
 
 namespace pc {
 
@@ -15,14 +17,19 @@ struct ProgramAbout {
     const char* keys;     // the keys in short, lines of at most 78 columns
 };
 
-// Reads argv[1..argc-1] into options. Returns -1 when the program is to
+// Reads the settings file under folders (settings_file_path), then
+// argv[1..argc-1] over it into options. Returns -1 when the program is to
 // start; otherwise the status to end with at once (0 after --help or
-// --version, 2 for anything it does not take), with what to print in out
-// (standard output) and err (standard error).
+// --version, 2 for an option or a settings line it does not take), with what
+// to print in out (standard output) and err (standard error).
 int parse_command_line(int argc, const char* const* argv, const ProgramAbout& about,
-                       WindowOptions* options, std::string* out, std::string* err);
+                       const UserFolders& folders, WindowOptions* options, std::string* out,
+                       std::string* err);
 
-// The same, printing to stdout and stderr.
+// A program's start: the same with the environment's folders, printing to
+// stdout and stderr (status 1 when the help or the version cannot be
+// written), and the --record file created, so that a file that cannot be
+// made ends the program with 2 before any window opens.
 int parse_command_line(int argc, const char* const* argv, const ProgramAbout& about,
                        WindowOptions* options);
 

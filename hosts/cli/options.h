@@ -1,5 +1,6 @@
 // What a user can set on the command line of a desktop program: the window,
-// its picture, the pace, screenshots and recording. The window host reads it.
+// its picture, the pace, screenshots and recording, and where files go. The
+// window host reads it.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,9 @@ struct WindowOptions {
     int refresh_hz = -1;  // the emulated display's rate; -1: the driver's, 0: unpaced
     ShotKind shot = ShotKind::Page;
     std::string record_path;                 // non-empty: record into this file from the start
+    int record_fd = -1;                      // record_path, created before the window opens
     size_t record_limit = 256u * 1024 * 1024;  // a recording stops at this file size
+    std::string save_folder;  // where screenshots and recordings go; empty: the current folder
 };
 
 }  // namespace pc

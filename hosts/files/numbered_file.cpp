@@ -4,18 +4,23 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <climits>
+
 #include <fcntl.h>
 
 namespace pc {
 
 bool numbered_name(const char* program, const char* ext, int n, std::string* name) {
-    char buf[256];
-    const int len = std::snprintf(buf, sizeof buf, "%s-%04d.%s", program, n, ext);
-    if (len < 0 || len >= static_cast<int>(sizeof buf)) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%04d.", n);
+    const std::string r = std::string(program) + number + ext;
+    // program may lead with a folder; the name itself must fit a directory entry.
+    const size_t slash = r.rfind('/');
+    if (r.size() >= PATH_MAX || r.size() - (slash == std::string::npos ? 0 : slash + 1) > NAME_MAX) {
         errno = ENAMETOOLONG;
         return false;
     }
-    *name = buf;
+    *name = r;
     return true;
 }
 

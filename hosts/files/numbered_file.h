@@ -1,4 +1,4 @@
-// The first free "<program>-NNNN.<ext>" in the current directory, taken by
+// The first free "<program>-NNNN.<ext>" (program may lead with a folder), taken by
 // creating it: screenshots and recordings are numbered the same way.
 #pragma once
 

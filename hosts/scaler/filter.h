@@ -8,7 +8,7 @@ namespace pc {
 enum class Filter {
     Sharp,    // whole factors with nearest, the rest blended at the edges
     Nearest,  // nearest source pixel
-    Integer,  // whole factors only, black around
+    Integer,  // a whole vertical factor of 2 or more, the 4:3 width by sharp, black around
 };
 
 }  // namespace pc

@@ -5,7 +5,6 @@
 #include "hosts/scaler/scaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -35,25 +34,19 @@ Rect rect_4_3(int out_w, int out_h) {
     return centred(out_w, out_h, std::max(w, 1), std::max(h, 1));
 }
 
-// Whole factors kx, ky of the page; the picture is 640 kx x 350 ky.
-Rect rect_integer(int out_w, int out_h) {
-    const int max_x = out_w / kPageWidth, max_y = out_h / kPageHeight;
-    auto error = [](int kx, int ky) {  // how far the shape is from 4:3, in log terms
-        return std::fabs(std::log(double(kPageWidth) * kx / (double(kPageHeight) * ky) / (4.0 / 3.0)));
-    };
-    double best = 1e9;
-    for (int kx = 1; kx <= max_x; ++kx)
-        for (int ky = 1; ky <= max_y; ++ky) best = std::min(best, error(kx, ky));
-    int bx = 1, by = 1;
-    long area = 0;
-    for (int kx = 1; kx <= max_x; ++kx)
-        for (int ky = 1; ky <= max_y; ++ky)
-            if (error(kx, ky) <= best + 0.1 && long(kx) * ky > area) {
-                area = long(kx) * ky;
-                bx = kx;
-                by = ky;
-            }
-    return centred(out_w, out_h, kPageWidth * bx, kPageHeight * by);
+// A whole vertical factor k, the largest whose 4:3 width fits too; the
+// picture is 350 k lines by the 4:3 width of them. Pixels of the page are not
+// square, so no whole horizontal factor keeps 4:3: the width is left to the
+// sharp filter. Only where that width holds every column of the page (k of
+// 2 or more: 350 lines at 4:3 are 467 wide, and would drop columns of the
+// text); false otherwise.
+bool rect_integer(int out_w, int out_h, Rect* r) {
+    auto width = [](int k) { return (kPageHeight * k * 4 + 1) / 3; };  // 4:3, rounded
+    int k = out_h / kPageHeight;
+    while (k >= 1 && width(k) > out_w) --k;
+    if (k < 1 || width(k) < kPageWidth) return false;
+    *r = centred(out_w, out_h, width(k), kPageHeight * k);
+    return true;
 }
 
 // One axis: n source pixels into m picture pixels. Below the page's size, or
@@ -372,7 +365,8 @@ uint32_t* at(uint32_t* dst, size_t pitch, int x, int y) {
 
 Rect picture_rect(Filter filter, int out_w, int out_h) {
     if (out_w <= 0 || out_h <= 0) return {};
-    if (filter == Filter::Integer && out_w >= kPageWidth && out_h >= kPageHeight) return rect_integer(out_w, out_h);
+    Rect r;
+    if (filter == Filter::Integer && rect_integer(out_w, out_h, &r)) return r;
     return rect_4_3(out_w, out_h);
 }
 
@@ -382,9 +376,12 @@ ScalePlan make_scale_plan(Filter filter, int out_w, int out_h) {
     plan.out_w = std::max(out_w, 0);
     plan.out_h = std::max(out_h, 0);
     plan.picture = picture_rect(filter, out_w, out_h);
+    // Integer's whole vertical factor is sharp's picture at that height (no
+    // blend at a whole factor), and its width is sharp's by design.
+    const Filter axes = filter == Filter::Integer ? Filter::Sharp : filter;
     if (plan.picture.w > 0) {
-        axis(filter, kPageWidth, plan.picture.w, &plan.x_index, &plan.x_weight);
-        axis(filter, kPageHeight, plan.picture.h, &plan.y_index, &plan.y_weight);
+        axis(axes, kPageWidth, plan.picture.w, &plan.x_index, &plan.x_weight);
+        axis(axes, kPageHeight, plan.picture.h, &plan.y_index, &plan.y_weight);
         groups(&plan);
     }
     return plan;

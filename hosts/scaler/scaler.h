@@ -18,10 +18,11 @@ struct Rect {
 };
 
 // The picture's place in an output of out_w x out_h pixels, centred. Sharp
-// and nearest: the largest 4:3 rectangle (at least 1 x 1). Integer: whole
-// factors of the page in x and y, the shape closest to 4:3 they allow (and of
-// the shapes within 10 % of that one, the largest); an output smaller than
-// the page falls back to nearest's rectangle.
+// and nearest: the largest 4:3 rectangle (at least 1 x 1). Integer: the
+// largest whole vertical factor k whose 4:3 width fits, 350 k lines by that
+// width (made by the sharp filter), for k of 2 or more, where the width
+// holds every column of the page; an output too small for that falls back
+// to sharp's rectangle.
 Rect picture_rect(Filter filter, int out_w, int out_h);
 
 // Where each picture column and row takes its source pixels: index i, and

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "hosts/cli/user_folders.h"
 #include "hosts/files/gif_recorder.h"
 #include "hosts/files/numbered_file.h"
 #include "hosts/files/png_file.h"
@@ -41,6 +42,12 @@ using Clock = std::chrono::steady_clock;
 // How long a display may take to answer a new connection: a live one,
 // even across a slow network, takes well under a second.
 constexpr int kDisplayAnswerMs = 5000;
+
+// Below this the panel's 8-pixel text loses columns or rows.
+constexpr int kMinWidth = 640, kMinHeight = 480;
+
+// How long the title says what was saved.
+constexpr std::chrono::seconds kSavedShown{4};
 
 // Formats our 0xAARRGGBB words can be written into as they are.
 bool direct_format(Uint32 format) {
@@ -104,6 +111,9 @@ struct WindowHost::Impl {
     static Impl* current;  // the host whose display is open
     [[noreturn]] static void display_lost();
 
+    std::string saved;  // the last file saved, for the title until saved_until
+    Clock::time_point saved_until{};
+
     bool open_renderer();
     void present();
     void present_surface();
@@ -116,6 +126,9 @@ struct WindowHost::Impl {
     void start_recording(const std::string& path);
     void stop_recording();
     void tend_recording();
+    std::string file_prefix(std::string* why) const;
+    void said_saved(const std::string& file);
+    void tick();
     std::string title() const;
     void show_title();
 };
@@ -145,6 +158,7 @@ std::string WindowHost::Impl::title() const {
     std::string t = name;
     if (recorder != nullptr) t += " - recording";
     if (keys.held()) t += " - paused (press a key)";
+    if (!saved.empty()) t += " - saved " + saved;
     return t;
 }
 
@@ -192,12 +206,41 @@ double now_seconds() { return std::chrono::duration<double>(Clock::now().time_si
 
 }  // namespace
 
+// Where numbered files go: the program's name, behind the save folder,
+// which is made when first needed. Empty, with the reason, when it cannot be.
+std::string WindowHost::Impl::file_prefix(std::string* why) const {
+    if (options.save_folder.empty()) return name;
+    if (!make_folders(options.save_folder)) {
+        *why = "cannot make the folder " + printable(options.save_folder) + ": " + std::strerror(errno);
+        return {};
+    }
+    return options.save_folder + "/" + name;
+}
+
+// The file's name in the title for a moment.
+void WindowHost::Impl::said_saved(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    saved = slash == std::string::npos ? file : file.substr(slash + 1);
+    saved_until = Clock::now() + kSavedShown;
+    show_title();
+}
+
 // Into path, or the first free <program>-NNNN.gif when it is empty; never
-// over an existing file.
+// over an existing file. The file of --record was made before the window.
 void WindowHost::Impl::start_recording(const std::string& path) {
-    std::string file = path;
-    const int fd = path.empty() ? create_numbered_file(name.c_str(), "gif", &file)
-                                : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string file = path, why;
+    int fd = -1;
+    if (!path.empty() && path == options.record_path && options.record_fd >= 0) {
+        fd = options.record_fd;
+        options.record_fd = -1;
+    } else if (!path.empty()) {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    } else if (const std::string prefix = file_prefix(&why); !prefix.empty()) {
+        fd = create_numbered_file(prefix.c_str(), "gif", &file);
+    } else {
+        std::fprintf(stderr, "%s: could not start a recording: %s\n", name.c_str(), why.c_str());
+        return;
+    }
     if (fd < 0) {
         std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
                      path.empty() ? "" : " into ", printable(path).c_str(), std::strerror(errno));
@@ -215,6 +258,10 @@ void WindowHost::Impl::stop_recording() {
     const RecordSummary summary = recorder->stop(now_seconds());
     recorder.reset();
     std::fprintf(stderr, "%s\n", describe(summary).c_str());
+    if (summary.ok()) {
+        said_saved(summary.path);
+        return;
+    }
     show_title();
 }
 
@@ -226,6 +273,17 @@ void WindowHost::Impl::tend_recording() {
         stop_recording();
     else
         recorder->hold(now_seconds());
+}
+
+// What the host does whatever it is waiting for: a signal ends the program,
+// a recording that ended is finished, the title forgets what was saved.
+void WindowHost::Impl::tick() {
+    if (pending_signal() != 0) quit = true;
+    tend_recording();
+    if (!saved.empty() && Clock::now() >= saved_until) {
+        saved.clear();
+        show_title();
+    }
 }
 
 void WindowHost::Impl::show_title() {
@@ -258,7 +316,9 @@ void WindowHost::Impl::picture_into(uint32_t* dst, size_t pitch) {
 // present size, whichever presenter shows it.
 std::string WindowHost::Impl::screenshot(std::string* why) {
     if (shown == nullptr) return {};
-    if (options.shot == ShotKind::Page) return save_screenshot(name.c_str(), *shown, rgb, why);
+    const std::string prefix = file_prefix(why);
+    if (prefix.empty()) return {};
+    if (options.shot == ShotKind::Page) return save_screenshot(prefix.c_str(), *shown, rgb, why);
     const Rect r = plan.picture;
     if (r.w <= 0 || r.h <= 0) {
         *why = "the window shows no picture";
@@ -266,7 +326,7 @@ std::string WindowHost::Impl::screenshot(std::string* why) {
     }
     std::vector<uint32_t> px(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
     scale_picture(plan, *shown, rgb, px.data(), static_cast<size_t>(r.w) * 4);
-    return save_picture(name.c_str(), r.w, r.h, px.data(), why);
+    return save_picture(prefix.c_str(), r.w, r.h, px.data(), why);
 }
 
 void WindowHost::Impl::present() {
@@ -345,8 +405,10 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
                 if (file.empty())
                     std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
                                  why.c_str());
-                else
+                else {
                     std::fprintf(stderr, "saved %s\n", printable(file).c_str());
+                    said_saved(file);
+                }
             }
             return;
         case SdlKeys::Action::Record:
@@ -392,6 +454,11 @@ void WindowHost::set_icon(const uint32_t* argb, int size) {
 WindowHost::~WindowHost() {
     close_display();
     SDL_Quit();
+    // The --record file, made for a window that never opened: nothing to keep.
+    if (impl_->options.record_fd >= 0) {
+        close(impl_->options.record_fd);
+        unlink(impl_->options.record_path.c_str());
+    }
 }
 
 int WindowHost::open_display(int refresh_hz) {
@@ -462,6 +529,7 @@ int WindowHost::open_display(int refresh_hz) {
         close_display();
         return grNoDisplay;
     }
+    SDL_SetWindowMinimumSize(m.window, kMinWidth, kMinHeight);
     SDL_StartTextInput();
     // The X events themselves, for the modifiers held at each key press.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -544,16 +612,15 @@ void WindowHost::wait_refresh() {
 bool WindowHost::poll(KeyQueue* keys, bool wait) {
     Impl& m = *impl_;
     if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
-    // A signal ends the program as closing the window does; the process
-    // ends by it once the program is out (signals.h).
-    if (pending_signal() != 0) m.quit = true;
+    // A signal ends the program as closing the window does, held or not;
+    // the process ends by it once the program is out (signals.h).
+    m.tick();
     SDL_Event e;
-    m.tend_recording();
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     // Held by Pause: the program stops here until the next key.
     while (!m.quit && m.keys.held()) {
         SDL_Delay(5);
-        m.tend_recording();
+        m.tick();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     // Waiting looks for events every 5 ms: the window stays live, and the
@@ -563,8 +630,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // after the window is gone and the X error ends the program with 1.
     while (wait && !m.quit && keys->empty()) {
         SDL_Delay(5);
-        if (pending_signal() != 0) m.quit = true;
-        m.tend_recording();
+        m.tick();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
     }
     return !m.quit;

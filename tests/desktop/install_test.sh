@@ -36,7 +36,7 @@ for p in "${PROGRAMS[@]}"; do
         { cat "$WL_TMP/dfv.txt" >&2; wl_fail "desktop-file-validate $p.desktop"; }
     [[ ! -s $WL_TMP/dfv.txt ]] || { cat "$WL_TMP/dfv.txt" >&2; wl_fail "$p.desktop: hints"; }
     check_menu_entry "$prefix/share/applications/$p.desktop" "$p"
-    grep -qx "Exec=$p" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop does not start $p"
+    grep -qx "Exec=$p --from-menu" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop does not start $p from the menu"
     grep -qx "Icon=$p" "$prefix/share/applications/$p.desktop" || wl_fail "$p.desktop has not $p's icon"
     # man reports what it cannot format on standard error.
     MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$p.6.gz" >"$WL_TMP/man.txt" 2>"$WL_TMP/man.err" ||

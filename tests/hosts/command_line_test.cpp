@@ -1,17 +1,28 @@
-// The desktop programs' command line: argument lists and what each gives
-// (status, standard output, standard error, the options), in-process.
+// The desktop programs' command line and settings file: argument lists and
+// files, and what each gives (status, standard output, standard error, the
+// options), in-process.
 #include "hosts/cli/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "hosts/cli/install_paths.h"
+#include "hosts/cli/settings_file.h"
+#include "hosts/cli/user_folders.h"
 
 namespace {
 
 const pc::ProgramAbout kAbout = {"demo", "A demo program.", "  q  quit\n"};
+
+// Folders of the test's own: nothing of the user's is read.
+const pc::UserFolders kNoFolders = {"/nonexistent-home", "/nonexistent-home/.config"};
 
 struct Parsed {
     int status;
@@ -19,11 +30,12 @@ struct Parsed {
     pc::WindowOptions options;
 };
 
-Parsed parse(std::vector<const char*> args) {
-    args.insert(args.begin(), "demo");
+Parsed parse(std::vector<const char*> args, const pc::UserFolders& folders = kNoFolders,
+             const pc::ProgramAbout& about = kAbout) {
+    args.insert(args.begin(), about.name);
     Parsed p;
     p.options.width = -7;  // a mark: refused lines leave the options alone
-    p.status = pc::parse_command_line(static_cast<int>(args.size()), args.data(), kAbout, &p.options,
+    p.status = pc::parse_command_line(static_cast<int>(args.size()), args.data(), about, folders, &p.options,
                                       &p.out, &p.err);
     return p;
 }
@@ -55,17 +67,13 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
         EXPECT_EQ(p.out.rfind("Usage: demo [OPTION]...\nA demo program.\n", 0), 0u) << p.out;
         for (const char* part : {"--full-screen", "--size WxH", "--scale N", "--filter", "--presenter",
                                  "--refresh HZ", "--screenshot", "--record FILE", "--record-limit",
-                                 "--version", "  q  quit\n", "Ctrl+F5", "demo-NNNN.png", "BGIPATH"})
+                                 "--save-to FOLDER", "--from-menu", "--version", "  q  quit\n", "Ctrl+F5",
+                                 "demo-NNNN.png", "demo-NNNN.gif", "Pictures", "ringviewers.conf",
+                                 "saved NAME", "BGIPATH"})
             EXPECT_NE(p.out.find(part), std::string::npos) << part;
-        // A folder is never broken: a longer one than the line stands alone.
-        const std::string folder = pc::installed_data_folder() + ".";
-        EXPECT_NE(p.out.find(folder), std::string::npos) << p.out;
-        for (size_t at = 0, nl; at < p.out.size(); at = nl + 1) {
-            nl = p.out.find('\n', at);
-            const std::string line = p.out.substr(at, nl - at);
-            if (line == "           " + folder) continue;
-            EXPECT_LE(line.size(), 79u) << "a line of the help is too long: " << line;
-        }
+        // The key that reaches a program on every desktop comes first.
+        EXPECT_LT(p.out.find("Ctrl+Shift+F5"), p.out.find("Ctrl+Alt+F5"));
+        EXPECT_NE(p.out.find("(Ctrl+Alt+F5 too, where the desktop lets it\n"), std::string::npos);
     }
     for (const char* arg : {"--version", "-V"}) {
         const Parsed p = parse({arg});
@@ -76,6 +84,24 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
     // Read left to right: what comes first decides.
     EXPECT_EQ(parse({"--version", "--bogus"}).status, 0);
     EXPECT_EQ(parse({"--bogus", "--version"}).status, 2);
+}
+
+// Within 79 columns for the longest program name, wherever the programs lie:
+// a data folder longer than the line has a line of its own, the only one
+// that may be longer; it is never broken.
+TEST(CommandLine, TheHelpKeepsWithin79Columns) {
+    const std::string folder = pc::installed_data_folder() + ".";
+    for (const char* name : {"demo", "wirering-b"}) {
+        const pc::ProgramAbout about = {name, "A demo program.", "  q  quit\n"};
+        const Parsed p = parse({"--help"}, kNoFolders, about);
+        EXPECT_NE(p.out.find(folder), std::string::npos) << p.out;
+        for (size_t at = 0, nl; at < p.out.size(); at = nl + 1) {
+            nl = p.out.find('\n', at);
+            const std::string line = p.out.substr(at, nl - at);
+            if (line == "           " + folder) continue;
+            EXPECT_LE(line.size(), 79u) << name << ": a line of the help is too long: " << line;
+        }
+    }
 }
 
 TEST(CommandLine, TheHelpNamesTheInstalledDataFolder) {
@@ -96,7 +122,8 @@ TEST(CommandLine, OptionsFillTheRecord) {
         {{"-f"}, [](const O& o) { return o.full_screen; }},
         {{"--full-screen"}, [](const O& o) { return o.full_screen; }},
         {{"--size", "800x600"}, [](const O& o) { return o.width == 800 && o.height == 600; }},
-        {{"--size=1x16384"}, [](const O& o) { return o.width == 1 && o.height == 16384; }},
+        {{"--size=640x16384"}, [](const O& o) { return o.width == 640 && o.height == 16384; }},
+        {{"--size", "16384x480"}, [](const O& o) { return o.width == 16384 && o.height == 480; }},
         {{"--size", "1024X768"}, [](const O& o) { return o.width == 1024 && o.height == 768; }},
         {{"--scale", "1"}, [](const O& o) { return o.width == 640 && o.height == 480; }},
         {{"--scale=3"}, [](const O& o) { return o.width == 1920 && o.height == 1440; }},
@@ -122,6 +149,11 @@ TEST(CommandLine, OptionsFillTheRecord) {
         {{"--record-limit", "64M"}, [](const O& o) { return o.record_limit == 64u << 20; }},
         {{"--record-limit=512k"}, [](const O& o) { return o.record_limit == 512u << 10; }},
         {{"--record-limit", "2GB"}, [](const O& o) { return o.record_limit == size_t{2} << 30; }},
+        {{"--save-to", "shots"}, [](const O& o) { return o.save_folder == "shots"; }},
+        {{"--save-to=/tmp/a b"}, [](const O& o) { return o.save_folder == "/tmp/a b"; }},
+        // No user-dirs.dirs: ~/Pictures.
+        {{"--from-menu"}, [](const O& o) { return o.save_folder == "/nonexistent-home/Pictures/ringviewers"; }},
+        {{"--from-menu", "--save-to", "x"}, [](const O& o) { return o.save_folder == "x"; }},
         {{"--"}, [](const O& o) { return !o.full_screen && o.width == 0; }},
         {{"-f", "--refresh", "0", "--filter", "integer", "--"},
          [](const O& o) { return o.full_screen && o.refresh_hz == 0 && o.filter == pc::Filter::Integer; }},
@@ -159,35 +191,8 @@ TEST(CommandLine, AnythingElseIsRefusedWithTheUsage) {
         {{"--full-screen=1"}, "option '--full-screen' takes no value"},
         {{"--size"}, "option '--size' needs a value"},
         {{"--record"}, "option '--record' needs a value"},
-        {{"--size", "0x0"}, "invalid value '0x0' for --size"},
-        {{"--size", "abc"}, "invalid value 'abc' for --size"},
-        {{"--size", "800"}, "invalid value '800' for --size"},
-        {{"--size", "800x"}, "invalid value '800x' for --size"},
-        {{"--size", "x600"}, "invalid value 'x600' for --size"},
-        {{"--size", "-800x600"}, "invalid value '-800x600' for --size"},
-        {{"--size", "800x600x2"}, "invalid value '800x600x2' for --size"},
-        {{"--size", "16385x100"}, "invalid value '16385x100' for --size"},
-        {{"--size", "99999999999x1"}, "invalid value '99999999999x1' for --size"},
-        {{"--size", " 800x600"}, "invalid value ' 800x600' for --size"},
-        {{"--scale", "0"}, "invalid value '0' for --scale"},
-        {{"--scale", "17"}, "invalid value '17' for --scale"},
-        {{"--scale", "1.5"}, "invalid value '1.5' for --scale"},
-        {{"--filter", "linear"}, "invalid value 'linear' for --filter"},
-        {{"--filter", "Sharp"}, "invalid value 'Sharp' for --filter"},
-        {{"--filter="}, "invalid value '' for --filter"},
-        {{"--presenter", "gpu"}, "invalid value 'gpu' for --presenter"},
-        {{"--refresh", "-1"}, "invalid value '-1' for --refresh"},
-        {{"--refresh", "+60"}, "invalid value '+60' for --refresh"},
-        {{"--refresh", "60Hz"}, "invalid value '60Hz' for --refresh"},
-        {{"--refresh", "1001"}, "invalid value '1001' for --refresh"},
-        {{"--screenshot", "both"}, "invalid value 'both' for --screenshot"},
-        {{"--record", ""}, "invalid value '' for --record"},
-        {{"--record-limit", "0"}, "invalid value '0' for --record-limit"},
-        {{"--record-limit", "M"}, "invalid value 'M' for --record-limit"},
-        {{"--record-limit", "-5M"}, "invalid value '-5M' for --record-limit"},
-        {{"--record-limit", "5T"}, "invalid value '5T' for --record-limit"},
-        {{"--record-limit", "65G"}, "invalid value '65G' for --record-limit"},
-        {{"--record-limit", "99999999999"}, "invalid value '99999999999' for --record-limit"},
+        {{"--save-to"}, "option '--save-to' needs a value"},
+        {{"--from-menu=yes"}, "option '--from-menu' takes no value"},
         // Control characters are not echoed to the terminal.
         {{"--\x1b[2J"}, "unknown option '--?[2J'"},
     };
@@ -200,6 +205,232 @@ TEST(CommandLine, AnythingElseIsRefusedWithTheUsage) {
         EXPECT_EQ(p.err, std::string("demo: ") + c.reason + "\n" + kUsage) << line;
         EXPECT_EQ(p.options.width, -7) << line;
     }
+}
+
+// A value it does not take: the message names the range or the choices.
+TEST(CommandLine, InvalidValuesAreRefusedWithWhatTheOptionTakes) {
+    struct Case {
+        const char* option;
+        std::vector<const char*> values;
+        const char* takes;
+    };
+    const Case cases[] = {
+        {"--size",
+         {"0x0", "abc", "800", "800x", "x600", "-800x600", "800x600x2", "16385x1000", "639x480", "640x479",
+          "99999999999x1", " 800x600"},
+         "WIDTHxHEIGHT, from 640x480 to 16384x16384"},
+        {"--scale", {"0", "17", "1.5"}, "a whole number from 1 to 16"},
+        {"--filter", {"linear", "Sharp", ""}, "sharp, nearest or integer"},
+        {"--presenter", {"gpu"}, "auto, surface or renderer"},
+        {"--refresh", {"-1", "+60", "60Hz", "1001"}, "a whole number from 0 to 1000"},
+        {"--screenshot", {"both"}, "page or window"},
+        {"--record", {""}, "a file name"},
+        {"--record-limit", {"0", "M", "-5M", "5T", "65G", "99999999999"}, "a size from 1 to 64G, in bytes or with K, M or G"},
+        {"--save-to", {""}, "a folder"},
+    };
+    for (const Case& c : cases)
+        for (const char* v : c.values) {
+            const Parsed p = parse({c.option, v});
+            EXPECT_EQ(p.status, 2) << c.option << " " << v;
+            EXPECT_EQ(p.err, std::string("demo: invalid value '") + v + "' for " + c.option + " (" + c.takes +
+                                 ")\n" + kUsage);
+            EXPECT_EQ(p.options.width, -7);
+        }
+}
+
+// A home and a configuration folder of the test's own, in a temporary folder.
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ringconf.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        folders_ = {root_ + "/home", root_ + "/config"};
+        std::filesystem::create_directories(folders_.config_home + "/ringviewers");
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string conf() const { return folders_.config_home + "/ringviewers/ringviewers.conf"; }
+
+    std::string root_;
+    pc::UserFolders folders_;
+};
+
+TEST_F(SettingsFile, LinesSetTheOptionsAndTheCommandLineWins) {
+    using O = pc::WindowOptions;
+    struct Case {
+        const char* program;
+        const char* text;
+        std::vector<const char*> args;
+        bool (*check)(const O&, const std::string& home);
+    };
+    const Case cases[] = {
+        {"wirering", "size = 800x600\nfilter = integer\nfull-screen = yes\n", {},
+         [](const O& o, const std::string&) {
+             return o.width == 800 && o.height == 600 && o.filter == pc::Filter::Integer && o.full_screen;
+         }},
+        {"wirering", "# a comment\n\n   # indented\n\tsize=1024x768\r\n  refresh =  0  \n", {},
+         [](const O& o, const std::string&) { return o.width == 1024 && o.height == 768 && o.refresh_hz == 0; }},
+        {"wirering", "", {}, [](const O& o, const std::string&) { return o.width == 0 && !o.full_screen; }},
+        {"wirering", "\xEF\xBB\xBFsize = 800x600\n", {}, [](const O& o, const std::string&) { return o.width == 800; }},
+        // Sections: lines for one program, after the lines for all.
+        {"wirering", "filter = nearest\n[wirering]\nfilter = integer\n[solidring]\nfilter = sharp\n", {},
+         [](const O& o, const std::string&) { return o.filter == pc::Filter::Integer; }},
+        {"solidring", "filter = nearest\n[wirering]\nfilter = integer\n[solidring]\nfilter = sharp\n", {},
+         [](const O& o, const std::string&) { return o.filter == pc::Filter::Sharp; }},
+        {"wirering-b", "filter = nearest\n[wirering]\nfilter = integer\n[ solidring ]\nfilter = sharp\n", {},
+         [](const O& o, const std::string&) { return o.filter == pc::Filter::Nearest; }},
+        {"wirering", "full-screen = yes\n[wirering]\nfull-screen = no\n", {},
+         [](const O& o, const std::string&) { return !o.full_screen; }},
+        // The command line wins, whatever the order of size and scale.
+        {"wirering", "size = 800x600\nfilter = integer\n", {"--scale", "2", "--filter", "sharp"},
+         [](const O& o, const std::string&) {
+             return o.width == 1280 && o.height == 960 && o.filter == pc::Filter::Sharp;
+         }},
+        {"wirering", "scale = 2\nfull-screen = no\n", {"--size", "700x500", "-f"},
+         [](const O& o, const std::string&) { return o.width == 700 && o.height == 500 && o.full_screen; }},
+        {"wirering", "record-limit = 1M\nscreenshot = window\npresenter = renderer\n", {"--record-limit", "2M"},
+         [](const O& o, const std::string&) {
+             return o.record_limit == 2u << 20 && o.shot == pc::ShotKind::Window &&
+                    o.presenter == pc::Presenter::Renderer;
+         }},
+        // Folders: ~ is the home folder (no shell expands it here).
+        {"wirering", "save-to = ~/shots\n", {},
+         [](const O& o, const std::string& home) { return o.save_folder == home + "/shots"; }},
+        {"wirering", "save-to = \"/srv/my shots \"\n", {},
+         [](const O& o, const std::string&) { return o.save_folder == "/srv/my shots "; }},
+        // The file's folder is the user's choice: it wins over the menu's default.
+        {"wirering", "save-to = /srv/shots\n", {"--from-menu"},
+         [](const O& o, const std::string&) { return o.save_folder == "/srv/shots"; }},
+        {"wirering", "save-to = /srv/shots\n", {"--save-to", "here"},
+         [](const O& o, const std::string&) { return o.save_folder == "here"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.program << ": " << c.text);
+        write(conf(), c.text);
+        const pc::ProgramAbout about = {c.program, "A demo program.", ""};
+        const Parsed p = parse(c.args, folders_, about);
+        EXPECT_EQ(p.status, -1);
+        EXPECT_EQ(p.err, "");
+        EXPECT_TRUE(c.check(p.options, folders_.home));
+    }
+}
+
+TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"size = 800x600\nbogus = 1\n", 2, "unknown option 'bogus'"},
+        {"--size = 800x600\n", 1, "unknown option '--size' (write it without --)"},
+        {"record = out.gif\n", 1, "'record' is for one run: give it on the command line"},
+        {"help = yes\n", 1, "'help' is for the command line only"},
+        {"from-menu = yes\n", 1, "'from-menu' is for the command line only"},
+        {"# fine\n\nsize 800x600\n", 3, "a setting is written 'option = value'"},
+        {" = 3\n", 1, "no option before '='"},
+        {"[wirering\n", 1, "a section is written [name]"},
+        {"[wirering]\n[bogus]\n", 2, "unknown section [bogus] (sections: wirering, wirering-b or solidring)"},
+        {"full-screen = maybe\n", 1, "invalid value 'maybe' for full-screen (yes or no)"},
+        {"full-screen =\n", 1, "invalid value '' for full-screen (yes or no)"},
+        {"scale = 17\n", 1, "invalid value '17' for scale (a whole number from 1 to 16)"},
+        {"size = 800x600 # big\n", 1,
+         "invalid value '800x600 # big' for size (WIDTHxHEIGHT, from 640x480 to 16384x16384)"},
+        {"save-to = shots\n", 1, "invalid value 'shots' for save-to (a folder that starts with / or ~/)"},
+        {"filter = sharp\x01\n", 1, "a control character in the line"},
+        // Another program's lines are checked too, so a fault shows at once.
+        {"[solidring]\nfilter = blurry\n", 2, "invalid value 'blurry' for filter (sharp, nearest or integer)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(conf(), c.text);
+        const Parsed p = parse({"--filter", "nearest"}, folders_);
+        EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, conf() + ":" + std::to_string(c.line) + ": " + c.reason + "\n");
+        EXPECT_EQ(p.options.width, -7);
+        // --help and --version still answer.
+        EXPECT_EQ(parse({"--help"}, folders_).status, 0);
+        EXPECT_EQ(parse({"-V"}, folders_).status, 0);
+    }
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadIsRefusedAndNoneIsFine) {
+    EXPECT_EQ(parse({}, folders_).status, -1);  // none
+    std::filesystem::create_directories(conf());
+    const Parsed p = parse({}, folders_);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err, conf() + ": Is a directory\n");
+}
+
+TEST(UserFolders, PicturesDirIsReadWithoutAShell) {
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u/Bilder"},
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/My Pictures\"\n",
+         "/home/u/My Pictures"},
+        {"XDG_PICTURES_DIR=\"/srv/pictures/\"\n", "/srv/pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/a\\\"b\"\n", "/home/u/a\"b"},
+        {"XDG_PICTURES_DIR=\"$HOME/one\"\nXDG_PICTURES_DIR=\"$HOME/two\"\n", "/home/u/two"},
+        {"", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},  // the home folder itself: not in use
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
+        // Anything a shell would expand further is not ours to expand.
+        {"XDG_PICTURES_DIR=\"$(rm -rf ~)\"\n", ""},
+        {"XDG_PICTURES_DIR=\"`id`\"\n", ""},
+        {"XDG_PICTURES_DIR=\"${HOME}/Pictures\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOMEX/Pictures\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/$USER\"\n", ""},
+        {"XDG_PICTURES_DIR=\"/srv/p\"\nXDG_PICTURES_DIR=\"$(id)\"\n", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc::pictures_dir_from(c.text, "/home/u"), c.want) << c.text;
+}
+
+TEST_F(SettingsFile, TheMenuSendsPicturesToThePicturesFolder) {
+    write(folders_.config_home + "/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(parse({"--from-menu"}, folders_).options.save_folder, folders_.home + "/Bilder/ringviewers");
+    EXPECT_EQ(parse({}, folders_).options.save_folder, "");  // from a terminal: the current folder
+    write(folders_.config_home + "/user-dirs.dirs", "XDG_PICTURES_DIR=\"$(id)\"\n");
+    EXPECT_EQ(parse({"--from-menu"}, folders_).options.save_folder, folders_.home + "/Pictures/ringviewers");
+}
+
+TEST_F(SettingsFile, FoldersAreMadeWhenNeeded) {
+    const std::string deep = root_ + "/a/b/c";
+    EXPECT_TRUE(pc::make_folders(deep));
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_TRUE(pc::make_folders(deep));  // already there
+    write(root_ + "/file", "");
+    errno = 0;
+    EXPECT_FALSE(pc::make_folders(root_ + "/file/x"));
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_FALSE(pc::make_folders(root_ + "/file"));
+}
+
+TEST(UserFolders, TheEnvironmentNamesThemAndRelativePathsAreIgnored) {
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home != nullptr ? home : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved_config = config != nullptr ? config : "";
+    setenv("HOME", "/home/u", 1);
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    pc::UserFolders f = pc::user_folders_from_environment();
+    EXPECT_EQ(f.home, "/home/u");
+    EXPECT_EQ(f.config_home, "/cfg");
+    EXPECT_EQ(pc::settings_file_path(f), "/cfg/ringviewers/ringviewers.conf");
+    setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+    EXPECT_EQ(pc::user_folders_from_environment().config_home, "/home/u/.config");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(pc::user_folders_from_environment().config_home, "/home/u/.config");
+    if (home != nullptr) setenv("HOME", saved_home.c_str(), 1);
+    if (config != nullptr) setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
 }
 
 TEST(InstallPaths, TheDataFolderIsFoundBesideTheProgramsFolder) {

@@ -27,10 +27,11 @@ wait_geometry() {
     done
 }
 
+# Waits until the title matches a pattern ([[ == ]]: * for anything).
 wait_title() {
     local deadline
     deadline=$(wl__deadline 5)
-    until [[ $(xdotool getwindowname "$1") == "$2" ]]; do
+    until [[ $(xdotool getwindowname "$1") == $2 ]]; do
         wl__past "$deadline" && return 1
         sleep 0.05
     done
@@ -54,8 +55,10 @@ opaque=$(tr ',' '\n' <<<"${icon#*= }" | tail -n +3 | awk '$1 >= 2^31 { n++ } END
 # --- Ctrl+F5 and Print Screen: files in the current folder ---
 wl_key ctrl+F5
 wl_wait_file "$WL_TMP/a/wirering-0001.png" || wl_fail "Ctrl+F5 saved nothing in the current folder"
+wait_title "$A_WIN" "wirering - saved wirering-0001.png" || wl_fail "the title does not say what was saved"
 wl_key Print
 wl_wait_file "$WL_TMP/a/wirering-0002.png" || wl_fail "Print Screen saved nothing in the current folder"
+wait_title "$A_WIN" "wirering - saved wirering-0002.png" || wl_fail "the title does not say the second file"
 for f in 0001 0002; do
     wl_check "screenshot $f is the 640 x 350 page" test "$(identify -format '%wx%h' "$WL_TMP/a/wirering-$f.png")" = 640x350
 done
@@ -67,7 +70,8 @@ wl_check "no help page after the screenshot keys" test "$(count_colour "$WL_TMP/
 
 # --- Pause: the frames stand still, the title says so ---
 wl_key Pause
-wait_title "$A_WIN" "wirering - paused (press a key)" || wl_fail "the title does not say paused"
+# (The title may still say what was saved, for a few seconds.)
+wait_title "$A_WIN" "wirering - paused (press a key)*" || wl_fail "the title does not say paused"
 wl_page_shot "$WL_TMP/held.png"
 for i in 1 2 3 4 5 6; do
     sleep 0.1
@@ -76,7 +80,8 @@ for i in 1 2 3 4 5 6; do
 done
 # q ends the hold and nothing else: the program goes on turning.
 wl_key q
-wait_title "$A_WIN" wirering || wl_fail "the title still says paused"
+# A few seconds after the files, the title is the name again.
+wait_title "$A_WIN" wirering || wl_fail "the title still says paused or saved: $(xdotool getwindowname "$A_WIN")"
 wl_wait_change "$WL_TMP/held.png" "$WL_TMP/after.png" 5 || wl_fail "no frames after the hold"
 kill -0 "$A_PID" 2>/dev/null || wl_fail "the key that ended the hold reached the program"
 
@@ -136,7 +141,7 @@ for presenter in surface renderer; do
         dir=$WL_TMP/shot$run
         mkdir -p "$dir"
         what="--presenter $presenter --filter $filter"
-        wl_start "$dir" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x600 \
+        wl_start "$dir" BGIPATH="$BIN" -- "$BIN/wirering" --screenshot window --size 1000x720 \
             --presenter "$presenter" --filter "$filter"
         wl_wait_window
         wait_until 5 "$WL_TMP/w.png" drawn || wl_fail "$what: no toroid"
@@ -146,10 +151,10 @@ for presenter in surface renderer; do
         picture=$dir/wirering-0001.png
         wl_wait_file "$picture" || wl_fail "$what: Ctrl+F5 saved no picture of the window"
         wl_wait_line "$WL_ERR" 'saved wirering-0001\.png' || wl_fail "$what: the picture's name was not said"
-        # Sharp fills the height (800 x 600); integer takes whole factors
-        # of the page (640 x 350 once, centred).
+        # Sharp fills the height (960 x 720); integer takes the page's 350
+        # lines twice, at 4:3 (933 x 700, centred).
         size=$(identify -format '%wx%h' "$picture")
-        [[ $filter == sharp ]] && want=800x600 geometry=800x600+100+0 || want=640x350 geometry=640x350+180+125
+        [[ $filter == sharp ]] && want=960x720 geometry=960x720+20+0 || want=933x700 geometry=933x700+33+10
         wl_check "$what: the picture is $want, not $size" test "$size" = "$want"
         wl_shot "$WL_TMP/window.png"
         convert "$WL_TMP/window.png" -crop "$geometry" +repage "png24:$WL_TMP/window-picture.png"
@@ -176,4 +181,50 @@ wl_check "the help page is still up after the hold" test "$(count_colour "$WL_TM
 wl_key q q
 wl_wait_exit || wl_fail "solidring did not end after q"
 wl_check "a GIF from --record" test "$(identify -format '%m' "$WL_TMP/b/start.gif[0]")" = GIF
-echo "PASS title, icon, screenshots, Pause, placement, full screen, recording from the command line"
+
+# --- Started as the menu starts it: files go to the Pictures folder that
+# the test's own user-dirs.dirs names, in ringviewers/, made when needed ---
+home=$WL_TMP/home
+config=$WL_TMP/menu-config
+mkdir -p "$home" "$config"
+echo 'XDG_PICTURES_DIR="$HOME/My Pictures"' >"$config/user-dirs.dirs"
+exec_line=$(sed -n 's/^Exec=//p' "$(dirname "$0")/../../desktop/wirering.desktop")
+read -r -a menu_command <<<"$exec_line"
+[[ ${menu_command[0]} == wirering ]] || wl_fail "the menu entry does not start wirering: $exec_line"
+shots=$home/My\ Pictures/ringviewers
+wl_start "$home" BGIPATH="$BIN" HOME="$home" XDG_CONFIG_HOME="$config" -- "$BIN/${menu_command[@]}"
+wl_wait_window
+wait_until 5 "$WL_TMP/menu.png" drawn || wl_fail "from the menu: no toroid"
+wl_key ctrl+F5
+wl_wait_file "$shots/wirering-0001.png" || wl_fail "from the menu: no picture in $shots ($(ls -R "$home"))"
+wait_title "$WL_WIN" "wirering - saved wirering-0001.png" || wl_fail "from the menu: the title does not say saved"
+wl_wait_line "$WL_ERR" "^saved $shots/wirering-0001\.png\$" || wl_fail "from the menu: the picture's path was not said"
+wl_key ctrl+shift+F5
+wait_title "$WL_WIN" "wirering - recording*" || wl_fail "from the menu: no recording"
+wl_key ctrl+shift+F5
+wait_title "$WL_WIN" "wirering - saved wirering-0001.gif" || wl_fail "from the menu: the title does not say the recording"
+wl_check "from the menu: the recording is in $shots" test -s "$shots/wirering-0001.gif"
+wl_check "from the menu: nothing in the home folder" test -z "$(find "$home" -maxdepth 1 -type f)"
+wl_key q
+wl_wait_exit || wl_fail "wirering from the menu did not end after q"
+
+# --- The settings file reaches the program; the command line wins ---
+mkdir -p "$config/ringviewers"
+printf '# for the test\nsize = 800x600\n[wirering]\nsave-to = ~/shots\n[solidring]\nsize = 700x500\n' \
+    >"$config/ringviewers/ringviewers.conf"
+wl_start "$home" BGIPATH="$BIN" HOME="$home" XDG_CONFIG_HOME="$config" -- "$BIN/wirering" --from-menu
+wl_wait_window
+read -r _ _ w h <<<"$(geometry "$WL_WIN")"
+wl_check "the settings' size gave $w x $h" test "$w x $h" = "800 x 600"
+wait_until 5 "$WL_TMP/conf.png" drawn || wl_fail "with settings: no toroid"
+wl_key ctrl+F5
+wl_wait_file "$home/shots/wirering-0001.png" || wl_fail "the settings' save-to did not win over the menu's folder"
+wl_key q
+wl_wait_exit || wl_fail "wirering with settings did not end after q"
+wl_start "$home" BGIPATH="$BIN" HOME="$home" XDG_CONFIG_HOME="$config" -- "$BIN/wirering" --size 1000x600
+wl_wait_window
+read -r _ _ w h <<<"$(geometry "$WL_WIN")"
+wl_check "--size over the settings gave $w x $h" test "$w x $h" = "1000 x 600"
+wl_key q
+wl_wait_exit || wl_fail "wirering did not end after q"
+echo "PASS title, icon, screenshots, Pause, placement, full screen, recording from the command line, the menu's pictures, the settings file"

@@ -60,12 +60,12 @@ wl_wait_line "$WL_ERR" '^recording \?\]0;x\?\.gif$' || wl_fail "no 'recording ?]
 wl_key q
 wl_wait_exit || wl_fail "wirering did not end after q"
 grep -qE '^saved \?\]0;x\?\.gif \(' "$WL_ERR" || wl_fail "no 'saved ?]0;x?.gif (...)'"
+# Taken now: refused before any window, with the name quoted the same way.
 wl_start "$run" BGIPATH="$BIN" -- "$BIN/wirering" --record "$odd"
-wl_wait_window
-wl_wait_line "$WL_ERR" '^wirering: could not start a recording into \?\]0;x\?\.gif: File exists$' ||
-    wl_fail "no 'could not start a recording into ?]0;x?.gif: File exists'"
-wl_key q
-wl_wait_exit || wl_fail "wirering did not end after q"
+wl_wait_exit || wl_fail "wirering did not end when its recording file was taken"
+[[ $WL_STATUS -eq 2 ]] || wl_fail "wirering with a taken recording file: status $WL_STATUS, want 2"
+grep -qF "wirering: cannot record into '?]0;x?.gif': it exists" "$WL_ERR" ||
+    wl_fail "no 'cannot record into '?]0;x?.gif': it exists'"
 ! grep -q $'[\e\a]' "$WL_TMP"/run*.err || wl_fail "a control character of the name reached the terminal"
 
 # The X server dies: the program finishes its recording, says what happened

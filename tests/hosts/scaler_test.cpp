@@ -79,16 +79,22 @@ TEST(Scaler, PictureIsCentredAt4To3AndFillsTheOutputOneWay) {
     EXPECT_TRUE(pc::picture_rect(Filter::Nearest, 640, -1).h == 0);
 }
 
-TEST(Scaler, IntegerTakesWholeFactorsNearest4To3) {
+// Integer: 350 k lines for the largest whole k whose 4:3 width fits, the
+// width rounded to 4:3; where that width would drop columns of the page
+// (k = 1: 467 wide) or nothing fits, sharp's rectangle.
+TEST(Scaler, IntegerTakesAWholeVerticalFactorAt4To3) {
     struct Case {
         Size out;
         int w, h;
     };
     const Case cases[] = {
-        {{640, 480}, 640, 350},     {{960, 720}, 640, 700},     {{1280, 700}, 1280, 700},
-        {{1920, 1080}, 1280, 1050}, {{1920, 1200}, 1280, 1050}, {{3840, 2160}, 2560, 2100},
-        {{1920, 1400}, 1920, 1400},  // 3 x 4 is the closest shape
-        {{639, 349}, 465, 349},      // smaller than the page: nearest's rectangle
+        {{960, 720}, 933, 700},     {{1280, 960}, 933, 700},    {{1920, 1080}, 1400, 1050},
+        {{933, 700}, 933, 700},     {{1280, 700}, 933, 700},    {{1920, 1200}, 1400, 1050},
+        {{3840, 2160}, 2800, 2100}, {{1867, 1400}, 1867, 1400},
+        {{932, 1000}, 932, 699},     // too narrow for 700 lines at 4:3: sharp
+        {{1000, 699}, 932, 699},     // too low for 700 lines: sharp
+        {{640, 480}, 640, 480},      // 350 lines at 4:3 would drop columns: sharp
+        {{639, 349}, 465, 349},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.out.w << "x" << c.out.h);
@@ -98,6 +104,40 @@ TEST(Scaler, IntegerTakesWholeFactorsNearest4To3) {
         EXPECT_EQ(r.x, (c.out.w - r.w) / 2);
         EXPECT_EQ(r.y, (c.out.h - r.h) / 2);
     }
+}
+
+// Over a sweep of window sizes: never more than 1 % off 4:3 once the picture
+// has 100 lines (below that one pixel of rounding is more), within 0.1 % at a
+// whole factor, the factor the largest that fits, and sharp's rectangle where
+// none of 2 or more does.
+TEST(Scaler, IntegerIsNeverOff4To3AtAnySize) {
+    int whole = 0, fallback = 0;
+    for (int w = 1; w <= 4000; w += 7)
+        for (int h = 1; h <= 2500; h += 9) {
+            const pc::Rect r = pc::picture_rect(Filter::Integer, w, h);
+            ASSERT_TRUE(r.w >= 1 && r.h >= 1 && r.w <= w && r.h <= h) << w << "x" << h;
+            ASSERT_EQ(r.x, (w - r.w) / 2);
+            ASSERT_EQ(r.y, (h - r.h) / 2);
+            const double off = std::fabs(double(r.w) / r.h / (4.0 / 3.0) - 1.0);
+            if (r.h >= 100) {
+                ASSERT_LE(off, 0.01) << w << "x" << h << ": " << r.w << "x" << r.h;
+            }
+            if (h >= 700 && w >= 933) {  // 2 x 350 lines fit at 4:3
+                ++whole;
+                const int k = r.h / 350;
+                ASSERT_TRUE(k >= 2 && r.h == 350 * k) << w << "x" << h << ": " << r.w << "x" << r.h;
+                ASSERT_EQ(r.w, (1400 * k + 1) / 3) << w << "x" << h;
+                ASSERT_LE(off, 0.001) << w << "x" << h;
+                const bool next_fits = 350 * (k + 1) <= h && (1400 * (k + 1) + 1) / 3 <= w;
+                ASSERT_FALSE(next_fits) << w << "x" << h << ": k " << k;
+            } else {
+                ++fallback;
+                const pc::Rect s = pc::picture_rect(Filter::Sharp, w, h);
+                ASSERT_TRUE(r.w == s.w && r.h == s.h) << w << "x" << h;
+            }
+        }
+    EXPECT_GT(whole, 1000);  // both paths were met
+    EXPECT_GT(fallback, 1000);
 }
 
 TEST(Scaler, BarsAreBlackForEveryFilterAndSize) {
@@ -118,12 +158,11 @@ TEST(Scaler, BarsAreBlackForEveryFilterAndSize) {
         }
 }
 
-// Nearest and integer: every output pixel is the source pixel under its
-// centre; so at the page's size or larger, sampling back at the source
+// Nearest: every output pixel is the source pixel under its centre; so at the page's size or larger, sampling back at the source
 // pixels' centres gives the page exactly.
-TEST(Scaler, NearestAndIntegerShowTheSourcePixelUnderEachCentre) {
+TEST(Scaler, NearestShowsTheSourcePixelUnderEachCentre) {
     const Fixture f(2);
-    for (Filter filter : {Filter::Nearest, Filter::Integer})
+    for (Filter filter : {Filter::Nearest})
         for (Size s : kSizes) {
             if (s.w * s.h > 1920 * 1200) continue;
             SCOPED_TRACE(testing::Message() << name(filter) << " " << s.w << "x" << s.h);
@@ -161,49 +200,51 @@ void footprint(int x, int n, int m, int* first, int* last) {
 
 // Sharp: each output pixel is a source colour, or lies between the colours of
 // the neighbours its footprint covers (an edge, or a corner of four); at
-// whole factors it is always a source colour.
+// whole factors it is always a source colour. Integer is sharp at its own
+// picture's size, where the rows are a whole factor: no row mixes two.
 TEST(Scaler, SharpBlendsOnlyAcrossEdgesBetweenSourcePixels) {
     const Fixture f(3);
-    for (Size s : kSizes) {
-        if (s.w * s.h > 1920 * 1200) continue;
-        SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-        const Output out(f, Filter::Sharp, s.w, s.h);
-        const pc::Rect r = pc::picture_rect(Filter::Sharp, s.w, s.h);
-        int wrong = 0, blended = 0;
-        for (int y = 0; y < r.h; ++y) {
-            int y0, y1;
-            footprint(y, 350, r.h, &y0, &y1);
-            ASSERT_LE(y1 - y0, 1);
-            for (int x = 0; x < r.w; ++x) {
-                int x0, x1;
-                footprint(x, 640, r.w, &x0, &x1);
-                ASSERT_LE(x1 - x0, 1);
-                const uint32_t got = out.at(r.x + x, r.y + y);
-                bool ok = true;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    int lo = 255, hi = 0;
-                    for (int j = y0; j <= y1; ++j)
-                        for (int i = x0; i <= x1; ++i) {
-                            const int c = (f.colour(i, j) >> shift) & 255;
-                            lo = std::min(lo, c);
-                            hi = std::max(hi, c);
-                        }
-                    const int g = (got >> shift) & 255;
-                    ok = ok && g >= lo && g <= hi;
+    for (Filter filter : {Filter::Sharp, Filter::Integer})
+        for (Size s : kSizes) {
+            if (s.w * s.h > 1920 * 1200) continue;
+            SCOPED_TRACE(testing::Message() << name(filter) << " " << s.w << "x" << s.h);
+            const Output out(f, filter, s.w, s.h);
+            const pc::Rect r = pc::picture_rect(filter, s.w, s.h);
+            int wrong = 0, blended = 0;
+            for (int y = 0; y < r.h; ++y) {
+                int y0, y1;
+                footprint(y, 350, r.h, &y0, &y1);
+                ASSERT_LE(y1 - y0, 1);
+                for (int x = 0; x < r.w; ++x) {
+                    int x0, x1;
+                    footprint(x, 640, r.w, &x0, &x1);
+                    ASSERT_LE(x1 - x0, 1);
+                    const uint32_t got = out.at(r.x + x, r.y + y);
+                    bool ok = true;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        int lo = 255, hi = 0;
+                        for (int j = y0; j <= y1; ++j)
+                            for (int i = x0; i <= x1; ++i) {
+                                const int c = (f.colour(i, j) >> shift) & 255;
+                                lo = std::min(lo, c);
+                                hi = std::max(hi, c);
+                            }
+                        const int g = (got >> shift) & 255;
+                        ok = ok && g >= lo && g <= hi;
+                    }
+                    const bool single = x0 == x1 && y0 == y1;
+                    if (!ok || (single && got != f.colour(x0, y0))) ++wrong;
+                    if (got != f.colour(x0, y0) && got != f.colour(x1, y1) && got != f.colour(x0, y1) &&
+                        got != f.colour(x1, y0))
+                        ++blended;
                 }
-                const bool single = x0 == x1 && y0 == y1;
-                if (!ok || (single && got != f.colour(x0, y0))) ++wrong;
-                if (got != f.colour(x0, y0) && got != f.colour(x1, y1) && got != f.colour(x0, y1) &&
-                    got != f.colour(x1, y0))
-                    ++blended;
+            }
+            EXPECT_EQ(wrong, 0);
+            const bool whole = r.w % 640 == 0 && r.h % 350 == 0;
+            if (whole) {
+                EXPECT_EQ(blended, 0);
             }
         }
-        EXPECT_EQ(wrong, 0);
-        const bool whole = r.w % 640 == 0 && r.h % 350 == 0;
-        if (whole) {
-            EXPECT_EQ(blended, 0);
-        }
-    }
 }
 
 // The fault of nearest at 960 x 720: columns one or two pixels wide. With

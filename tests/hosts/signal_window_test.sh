@@ -1,7 +1,7 @@
 #!/bin/bash
 # A signal while the window is open ends the program the way closing the
 # window does (its normal way out, where files being written get closed),
-# and then the process ends by that signal.
+# and then the process ends by that signal: running, waiting or held.
 . "$(dirname "$0")/winlib.sh"
 BIN=${1:?usage: signal_window_test.sh BIN_DIR}
 wl_init
@@ -38,4 +38,20 @@ wait_drawn
 kill -s TERM "$WL_PID"
 wl_wait_exit || wl_fail "solidring did not end on SIGTERM at its help page"
 [[ $WL_STATUS -eq 143 ]] || wl_fail "solidring: exit status $WL_STATUS, want 143"
+# Held by Pause, every ending signal still ends the program at once, and
+# the recording it was making is finished (a whole GIF ends with ';').
+for sig in TERM INT HUP USR1 PIPE; do
+    gif=$WL_TMP/paused-$sig.gif
+    wl_start "$WL_TMP" BGIPATH="$BIN" -- "$BIN/wirering" --record "$gif"
+    wl_wait_window
+    wait_drawn
+    wl_key Pause
+    wl_wait_title "wirering - recording - paused (press a key)" || wl_fail "SIG$sig: not held"
+    kill -s "$sig" "$WL_PID"
+    wl_wait_exit 5 || wl_fail "wirering held by Pause did not end on SIG$sig"
+    num=$(kill -l "$sig")
+    [[ $WL_STATUS -eq $((128 + num)) ]] || wl_fail "held, SIG$sig: exit status $WL_STATUS, want $((128 + num))"
+    wl_wait_line "$WL_ERR" "^saved .*paused-$sig\.gif \(" 1 || wl_fail "held, SIG$sig: the recording was not finished"
+    [[ $(tail -c 1 "$gif" | od -An -c | tr -d ' ') == ";" ]] || wl_fail "held, SIG$sig: $gif is not a whole GIF"
+done
 echo "PASS signals in the window"

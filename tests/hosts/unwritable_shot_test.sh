@@ -1,6 +1,6 @@
 #!/bin/bash
-# A screenshot that cannot be written whole (the file-size limit, a full
-# filesystem) is reported on standard error, leaves no file, and the viewer
+# A screenshot that cannot be written whole (the file-size limit, a folder
+# that cannot be made, a full filesystem) is reported on standard error, leaves no file, and the viewer
 # goes on.
 . "$(dirname "$0")/winlib.sh"
 BIN=${1:?usage: unwritable_shot_test.sh BIN_DIR}
@@ -25,6 +25,12 @@ shoot_and_quit() {
 mkdir "$WL_TMP/limit"
 wl_start "$WL_TMP/limit" BGIPATH="$BIN" -- bash -c 'ulimit -f 1; exec "$0"' "$BIN/wirering"
 shoot_and_quit "$WL_TMP/limit" "File too large"
+
+# A --save-to folder that cannot be made (a file stands in its way).
+mkdir "$WL_TMP/blocked"
+echo "a file" >"$WL_TMP/blocked/fill"
+wl_start "$WL_TMP/blocked" BGIPATH="$BIN" -- "$BIN/wirering" --save-to "$WL_TMP/blocked/fill/shots"
+shoot_and_quit "$WL_TMP/blocked" "cannot make the folder $WL_TMP/blocked/fill/shots: Not a directory"
 
 # A small filesystem, filled: its own mount namespace (unshare) holds it,
 # seen from here through the program's /proc/PID/root.

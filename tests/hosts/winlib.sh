@@ -33,6 +33,7 @@
 #   wl_wait_page REF OUT [SECS]     takes page shots into OUT until one equals REF
 #   wl_wait_line FILE REGEX [SECS]  waits until FILE has a line matching REGEX (grep -E)
 #   wl_wait_file FILE [SECS]        waits until FILE exists
+#   wl_wait_title PATTERN [SECS]    waits until WL_WIN's title matches PATTERN ([[ == ]])
 #   wl_wait_exit [SECS]             waits for WL_PID to end; WL_STATUS is its status
 #                                   (128 + n after signal n); false on timeout
 #   wl_check COND_TEXT CMD...       runs CMD; on failure reports COND_TEXT and fails
@@ -58,6 +59,8 @@ wl_init() {
     set -u
     WL_TMP=$(mktemp -d "${TMPDIR:-/tmp}/winlib.XXXXXX") || { echo "winlib: no temp dir" >&2; exit 1; }
     trap wl_cleanup EXIT
+    # The programs read no settings of the user running the tests.
+    export XDG_CONFIG_HOME=$WL_TMP/config
     trap 'exit 130' INT
     trap 'exit 143' TERM
     for tool in Xvfb xdotool import convert identify; do
@@ -296,6 +299,15 @@ wl_wait_file() {
     local deadline
     deadline=$(wl__deadline "${2:-10}")
     while [[ ! -e $1 ]]; do
+        wl__past "$deadline" && return 1
+        sleep 0.05
+    done
+}
+
+wl_wait_title() {
+    local deadline
+    deadline=$(wl__deadline "${2:-10}")
+    until [[ $(xdotool getwindowname "$WL_WIN" 2>/dev/null) == $1 ]]; do
         wl__past "$deadline" && return 1
         sleep 0.05
     done
