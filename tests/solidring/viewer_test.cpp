@@ -53,15 +53,41 @@ bool blank(const Frame& f) {
 bool in_panel(int x, int y) { return x >= 495 && x <= 632 && y >= 5 && y <= 155; }
 bool in_help_box(int x, int y) { return x >= 5 && x <= 360 && y >= 12 && y <= 226; }
 
-// The view that a frame shows.
+// The viewer's own start-up state, from a headless run of its own; one key
+// leaves the help page that start-up shows.
+std::unique_ptr<solid::State> started() {
+    auto s = std::make_unique<solid::State>();
+    HeadlessHost host;
+    host.keys("z");
+    pc::run_program(&host, [&] { return solid::start(s.get()) ? 0 : 1; });
+    return s;
+}
+
+// The view that a frame shows: by default the first frame's, from the
+// viewer's own start; or that view with the toroid at another angle.
 struct View {
-    int angle = 5;  // the accumulated angle
-    vektor eye{40.0f, 50.0f, -250.0f, 0.0f};
-    vektor p1{-40.0f, -20.0f, -50.0f, 1.0f};
-    vektor p2{130.0f, 130.0f, 0.0f, 1.0f};
-    float f = 100.0f;
-    float zoom = 1.3f;
-    bool axis = true;
+    int angle;  // the accumulated angle
+    vektor eye;
+    vektor p1;
+    vektor p2;
+    float f;
+    float zoom;
+    bool axis;
+    std::shared_ptr<const solid::objekt> toroid;  // as start-up built it
+
+    View() : View(started()) {}
+    explicit View(int accumulated) : View() { angle = accumulated; }
+
+  private:
+    explicit View(std::shared_ptr<const solid::State> s)
+        : angle((s->now_angle + s->angle) % 360),
+          eye(s->augen),
+          p1(s->p1),
+          p2(s->p2),
+          f(s->f),
+          zoom(s->zoom),
+          axis(s->axis != 0),
+          toroid(s, &s->obj) {}
 };
 
 // The page of that view without the panel: the axis, then the faces in the
@@ -74,10 +100,7 @@ std::unique_ptr<pc::Page> scene(const View& v) {
         const solid::screen_point b = solid::calc(&v.p2, &v.eye, v.zoom, v.f);
         pc::page_line(page.get(), a.x, a.y, b.x, b.y, 10);
     }
-    auto ob = std::make_unique<solid::objekt>();
-    ob->number = 149;
-    solid::clear_obj(ob.get());
-    solid::define_toroid(ob.get());
+    auto ob = std::make_unique<solid::objekt>(*v.toroid);
     ring::matrix m;
     ring::init_rot_matrix(static_cast<float>(v.angle), &v.p1, &v.p2, &m);
     solid::measure_faces(ob.get(), &v.eye, &m, v.f, v.zoom);
@@ -129,6 +152,29 @@ class Viewer : public ::testing::Test {
     }
     HeadlessHost host;
 };
+
+// The views above start from the viewer's own start-up: here that start-up
+// is held to the values a user meets first.
+TEST_F(Viewer, StartGivesEveryValueItsInitialValue) {
+    const auto s = started();
+    EXPECT_EQ(s->pagenum, 0u);
+    EXPECT_EQ(s->mode, 3u);
+    EXPECT_EQ(s->info, 1u);
+    EXPECT_EQ(s->axis, 1u);
+    EXPECT_EQ(s->zoom, 1.3f);
+    EXPECT_EQ(s->f, 100.0f);
+    EXPECT_EQ(s->step, 10);
+    EXPECT_EQ(s->angle, 5);
+    EXPECT_EQ(s->now_angle, 0);
+    EXPECT_EQ(s->gdriver, pc::VGA);
+    EXPECT_EQ(s->gmode, 1);
+    EXPECT_EQ(s->errorcode, pc::grOk);
+    EXPECT_EQ((std::vector<float>{s->augen.x, s->augen.y, s->augen.z}), (std::vector<float>{40, 50, -250}));
+    EXPECT_EQ((std::vector<float>{s->p1.x, s->p1.y, s->p1.z, s->p1.w}), (std::vector<float>{-40, -20, -50, 1}));
+    EXPECT_EQ((std::vector<float>{s->p2.x, s->p2.y, s->p2.z, s->p2.w}), (std::vector<float>{130, 130, 0, 1}));
+    EXPECT_EQ(s->obj.number, 143) << "144 faces";
+    EXPECT_EQ(s->obj.areas[143].c, 143);
+}
 
 TEST_F(Viewer, StartsWithTheHelpPageThenTheRampThenTheFirstFrame) {
     host.keys("z");  // leaves the help page

@@ -29,24 +29,32 @@ using wiretest::text_at;
 constexpr wire::Settings kWirering = {9, 6};
 constexpr wire::Settings kWireringB = {3, 12};
 
-// The viewer's state as a test follows it, and the frame that state draws,
-// built from the stages on their own (unit-tested elsewhere).
-struct Scene {
-    unsigned sections;
-    std::unique_ptr<objekt> toroid = std::make_unique<objekt>();
-    ring::matrix rotmat = {};
-    ring::vektor p1 = {-40, -20, -50, 1};
-    ring::vektor p2 = {130, 130, 0, 1};
-    ring::vektor augen = {40, 50, -140, 1};
-    float angle = 5, step = 10, f = 100, zoom = 0.8f, eyedist = 10;
-    unsigned mode = 3, dddmode = 0, crosson = 1, info = 1;
+// The viewer's own start-up state, from a headless run of its own.
+std::unique_ptr<wire::State> started(wire::Settings settings) {
+    auto s = std::make_unique<wire::State>();
+    pc::HeadlessHost host;
+    pc::run_program(&host, [&] {
+        wire::start(s.get(), settings);
+        return 0;
+    });
+    return s;
+}
 
-    explicit Scene(unsigned s = 6) : sections(s) {
-        reset();
-        new_axis();
-    }
+// The viewer's state as a test follows it, from the viewer's start, and the
+// frame that state draws, built from the stages on their own (unit-tested
+// elsewhere).
+struct Scene {
+    std::unique_ptr<wire::State> s;
+    objekt* toroid = &s->obj[0];
+    ring::matrix& rotmat = s->rotmat;
+    ring::vektor& p1 = s->p1.p;
+    ring::vektor& p2 = s->p2.p;
+    ring::vektor& augen = s->augen.p;
+    float &angle = s->angle, &step = s->step, &f = s->f, &zoom = s->zoom, &eyedist = s->eyedist;
+    unsigned &mode = s->mode, &dddmode = s->dddmode, &crosson = s->crosson, &info = s->info;
+
+    explicit Scene(wire::Settings settings = kWirering) : s(started(settings)) {}
     void new_axis() { ring::init_rot_matrix(angle, &p1, &p2, &rotmat); }
-    void reset() { wire::define_toroid(toroid.get(), sections); }
     void turn(int times = 1) {
         for (int t = 0; t < times; ++t) {
             for (int i = 0; i <= toroid->number; ++i) {
@@ -57,25 +65,14 @@ struct Scene {
     }
 
     std::unique_ptr<pc::Page> render() const {
-        // The crosses as paths from each tip back through the origin.
-        objekt kreuzp = {};
-        objekt kreuzm = {};
-        const float plus[6][3] = {{100, 0, 0}, {0, 0, 0}, {0, 100, 0}, {0, 0, 0}, {0, 0, 100}, {0, 0, 0}};
-        kreuzp.number = 5;
-        kreuzm.number = 6;
-        for (int i = 0; i < 7; ++i) {
-            const float* p = plus[i < 6 ? i : 5];
-            if (i < 6) kreuzp.point[i] = {{p[0], p[1], p[2], 1}, 6};
-            kreuzm.point[i] = {{-p[0], -p[1], -p[2], 1}, 7};
-        }
         objekt achse = {};
         achse.number = 1;
         achse.point[0] = {p1, 5};
         achse.point[1] = {p2, 5};
-        const objekt* order[4] = {&kreuzm, &kreuzp, &achse, toroid.get()};
-        static const char* const labels[3][3] = {{"Eye X  : ", "Eye Y  : ", "Eye Z  : "},
-                                                 {"P1 X   : ", "P1 Y   : ", "P1 Z   : "},
-                                                 {"P2 X   : ", "P2 Y   : ", "P2 Z   : "}};
+        const objekt* order[4] = {&s->kreuzm, &s->kreuzp, &achse, toroid};
+        const char* const labels[3][3] = {{s->str_eyex, s->str_eyey, s->str_eyez},
+                                          {s->str_p1x, s->str_p1y, s->str_p1z},
+                                          {s->str_p2x, s->str_p2y, s->str_p2z}};
         auto page = std::make_unique<pc::Page>();
         pc::HeadlessHost host;
         pc::run_program(&host, [&] {
@@ -190,6 +187,59 @@ class Viewer : public ::testing::Test {
     }
 };
 
+// The scenes below start from the viewer's own start-up: here that start-up
+// is held to the values a user meets first.
+TEST_F(Viewer, StartGivesEveryValueItsInitialValue) {
+    for (const wire::Settings settings : {kWirering, kWireringB}) {
+        SCOPED_TRACE(settings.sections);
+        const auto s = started(settings);
+        EXPECT_EQ(s->objnum, 0u);
+        EXPECT_EQ(s->mode, 3u);
+        EXPECT_EQ(s->dddmode, 0u);
+        EXPECT_EQ(s->crosson, 1u);
+        EXPECT_EQ(s->info, 1u);
+        EXPECT_EQ(s->angle, 5.0f);
+        EXPECT_EQ(s->step, 10.0f);
+        EXPECT_EQ(s->f, 100.0f);
+        EXPECT_EQ(s->zoom, 0.8f);
+        EXPECT_EQ(s->eyedist, 10.0f);
+        EXPECT_EQ(s->gdriver, settings.gdriver);
+        EXPECT_EQ(s->gmode, 1);
+        EXPECT_EQ(s->errorcode, pc::grOk);
+        const ring::vektor eye = s->augen.p;
+        EXPECT_EQ((std::vector<float>{eye.x, eye.y, eye.z}), (std::vector<float>{40, 50, -140}));
+        const ring::vektor p1 = s->p1.p, p2 = s->p2.p;
+        EXPECT_EQ((std::vector<float>{p1.x, p1.y, p1.z, p1.w}), (std::vector<float>{-40, -20, -50, 1}));
+        EXPECT_EQ((std::vector<float>{p2.x, p2.y, p2.z, p2.w}), (std::vector<float>{130, 130, 0, 1}));
+        // The axis joins P1 and P2; the crosses' tips are 100 out on each axis.
+        ASSERT_EQ(s->achse.number, 1);
+        EXPECT_EQ(s->achse.point[0].p.x, -40.0f);
+        EXPECT_EQ(s->achse.point[1].p.y, 130.0f);
+        EXPECT_EQ(s->achse.point[1].c, wire::kPenAxis);
+        EXPECT_EQ(s->kreuzp.number, 5);
+        EXPECT_EQ(s->kreuzm.number, 6);
+        for (int i = 0; i <= 6; ++i) {
+            const float tip = i == 0 || i == 2 || i == 4 ? 100.0f : 0.0f;
+            const float* plus = &s->kreuzp.point[i].p.x;
+            const float* minus = &s->kreuzm.point[i].p.x;
+            for (int k = 0; k < 3; ++k) {
+                if (i <= 5) {
+                    EXPECT_EQ(plus[k], k == i / 2 ? tip : 0.0f) << i << " " << k;
+                }
+                EXPECT_EQ(minus[k], k == i / 2 && i < 6 ? -tip : 0.0f) << i << " " << k;
+            }
+            if (i <= 5) {
+                EXPECT_EQ(s->kreuzp.point[i].c, wire::kPenCrossPlus);
+            }
+            EXPECT_EQ(s->kreuzm.point[i].c, wire::kPenCrossMinus);
+        }
+        EXPECT_EQ(s->obj[0].number, settings.sections == 6 ? 124 : 466) << "the toroid in buffer 0";
+        EXPECT_STREQ(s->str_eyez, "Eye Z  : ");
+        EXPECT_STREQ(s->str_p1x, "P1 X   : ");
+        EXPECT_STREQ(s->str_p2y, "P2 Y   : ");
+    }
+}
+
 TEST_F(Viewer, FirstFrameIsTheToroidTurnedOnceWithCrossesAxisAndPanel) {
     host.keys("q");
     ASSERT_EQ(run(), 0);
@@ -241,10 +291,10 @@ TEST_F(Viewer, ToroidTurnsEveryFrameWhileCrossesAndAxisStayStill) {
 TEST_F(Viewer, WireringBDrawsTheTwelveSectionToroid) {
     host.keys("q");
     ASSERT_EQ(run(kWireringB), 0);
-    Scene twelve(12);
+    Scene twelve(kWireringB);
     twelve.turn();
     EXPECT_EQ(diff(last(), *twelve.render()), "");
-    Scene six(6);
+    Scene six(kWirering);
     six.turn();
     EXPECT_NE(diff(last(), *six.render()), "");
 }
