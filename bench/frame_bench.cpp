@@ -13,6 +13,7 @@
 
 #include "gif_recorder.h"
 #include "headless.h"
+#include "keys.h"
 #include "pixels.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
@@ -87,9 +88,9 @@ void leave_help(pc::HeadlessHost& h) { h.keys(" "); }
 // the depth keys span millions.
 void far_axis(pc::HeadlessHost& h) {
     h.keys(" ").keys(" ").line("30000").keys("1");
-    for (int i = 0; i < 30; ++i) h.ext(77);
+    for (int i = 0; i < 30; ++i) h.ext(pc::scan::Right);
     h.keys("2");
-    for (int i = 0; i < 30; ++i) h.ext(81);
+    for (int i = 0; i < 30; ++i) h.ext(pc::scan::PageDown);
 }
 
 void BM_Wirering(benchmark::State& s) { frames(s, none, 2, false, wire_vga); }

@@ -18,6 +18,7 @@
 
 #include "geometry.h"
 #include "headless.h"
+#include "keys.h"
 #include "solidring/viewer.h"
 #include "wirering/model.h"
 #include "wirering/viewer.h"
@@ -48,8 +49,8 @@ void probe(const pc::Page&, const uint32_t*, long number, void* ctx) {
 void busy_keys(pc::HeadlessHost* host, long frames, bool solid) {
     const char* zoom = solid ? "-+" : "zZ";
     for (long f = 0; f < frames; f += 32) {  // a round lasts more than 32 frames
-        host->keys("1").ext(77).wait(4).ext(75).keys("2").ext(73).wait(4).ext(81);
-        host->keys("e").ext(72).wait(4).ext(80).keys("<").wait(4).keys(">").keys(zoom);
+        host->keys("1").ext(pc::scan::Right).wait(4).ext(pc::scan::Left).keys("2").ext(pc::scan::PageUp).wait(4).ext(pc::scan::PageDown);
+        host->keys("e").ext(pc::scan::Up).wait(4).ext(pc::scan::Down).keys("<").wait(4).keys(">").keys(zoom);
         host->keys(solid ? "x" : "+").wait(8).keys(solid ? "x" : "+").keys("i").wait(4).keys("i");
         host->keys("a").line((f / 32) % 2 ? "7" : "-4").wait(20);
     }

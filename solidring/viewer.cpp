@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "help.h"
+#include "keys.h"
 #include "panel.h"
 #include "render.h"
 
@@ -87,12 +88,12 @@ bool command(State* s) {
     case '1': s->mode = 1; break;
     case '2': s->mode = 2; break;
     case 'e': s->mode = 3; break;
-    case 75: point->x = point->x - s->step; break;  // cursor left
-    case 77: point->x = point->x + s->step; break;  // cursor right
-    case 72: point->y = point->y - s->step; break;  // cursor up
-    case 80: point->y = point->y + s->step; break;  // cursor down
-    case 73: point->z = point->z - s->step; break;  // page up
-    case 81: point->z = point->z + s->step; break;  // page down
+    case pc::scan::Left: point->x = point->x - s->step; break;
+    case pc::scan::Right: point->x = point->x + s->step; break;
+    case pc::scan::Up: point->y = point->y - s->step; break;
+    case pc::scan::Down: point->y = point->y + s->step; break;
+    case pc::scan::PageUp: point->z = point->z - s->step; break;
+    case pc::scan::PageDown: point->z = point->z + s->step; break;
     case '<': s->f = s->f - s->step; break;
     case '>': s->f = s->f + s->step; break;
     case '-': s->zoom = static_cast<float>(s->zoom - s->step / 100.0); break;

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "help.h"
+#include "keys.h"
 #include "projection.h"
 
 namespace wire {
@@ -139,22 +140,23 @@ void frame(State* s) {
 
 bool command(State* s) {
     // An extended key's scan code goes through the same table as a
-    // character: Left is 'K', F10 is 'D', Alt+F10 is 'q'.
+    // character: Left is K, F10 is D, Alt+F10 is q.
     s->key = static_cast<unsigned char>(pc::getch());
     if (s->key == 0) s->key = static_cast<unsigned char>(pc::getch());
 
     ring::vektor* selected = s->mode == 1 ? &s->p1.p : s->mode == 2 ? &s->p2.p : &s->augen.p;
     bool moved = false;
+    // The movement keys' scan codes are the capitals K M H P I Q.
     switch (s->key) {
         case '1': s->mode = 1; break;
         case '2': s->mode = 2; break;
         case 'e': s->mode = 3; break;
-        case 'K': selected->x -= s->step; moved = true; break;
-        case 'M': selected->x += s->step; moved = true; break;
-        case 'H': selected->y -= s->step; moved = true; break;
-        case 'P': selected->y += s->step; moved = true; break;
-        case 'I': selected->z -= s->step; moved = true; break;
-        case 'Q': selected->z += s->step; moved = true; break;
+        case pc::scan::Left: selected->x -= s->step; moved = true; break;
+        case pc::scan::Right: selected->x += s->step; moved = true; break;
+        case pc::scan::Up: selected->y -= s->step; moved = true; break;
+        case pc::scan::Down: selected->y += s->step; moved = true; break;
+        case pc::scan::PageUp: selected->z -= s->step; moved = true; break;
+        case pc::scan::PageDown: selected->z += s->step; moved = true; break;
         case '<': s->f -= s->step; break;
         case '>': s->f += s->step; break;
         case 'z': s->zoom -= s->step / 100.0f; break;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "headless.h"
+#include "keys.h"
 #include "solidring/viewer.h"
 #include "wirering/viewer.h"
 
@@ -30,8 +31,8 @@ void count_frames(const pc::Page&, const uint32_t*, long number, void* ctx) {
 void busy_script(pc::HeadlessHost* host, const char* zoom_keys) {
     host->wait(5);
     for (int round = 0; round < 20; ++round) {
-        host->keys("1").ext(77).wait(5).ext(80).keys("2").ext(73).wait(5);
-        host->keys("e").ext(75).keys("<>").keys(zoom_keys).keys("i").wait(5).keys("i");
+        host->keys("1").ext(pc::scan::Right).wait(5).ext(pc::scan::Down).keys("2").ext(pc::scan::PageUp).wait(5);
+        host->keys("e").ext(pc::scan::Left).keys("<>").keys(zoom_keys).keys("i").wait(5).keys("i");
         host->keys("a").line(round % 2 ? "7" : "-3").wait(5);
     }
     host->wait(1000);

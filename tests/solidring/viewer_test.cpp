@@ -13,6 +13,7 @@
 #include "geometry.h"
 #include "headless.h"
 #include "host.h"
+#include "keys.h"
 #include "level_sweep.h"
 #include "model.h"
 #include "page.h"
@@ -260,9 +261,9 @@ TEST_P(Commands, ShowOnThePanel) {
 auto keys(const char* k) {
     return [k](HeadlessHost& h) { h.keys(k); };
 }
-auto ext(uint8_t scan, int times = 1) {
-    return [scan, times](HeadlessHost& h) {
-        for (int n = 0; n < times; ++n) h.ext(scan);
+auto ext(uint8_t scan_code, int times = 1) {
+    return [scan_code, times](HeadlessHost& h) {
+        for (int n = 0; n < times; ++n) h.ext(scan_code);
     };
 }
 auto then(std::function<void(HeadlessHost&)> a, std::function<void(HeadlessHost&)> b) {
@@ -287,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {{20, "P2 X   : ", " ", "130"}, {30, "P2 Y   : ", " ", "130"}, {40, "P2 Z   : ", " ", "0"}},
                 "Mode   : Point 2"},
         Command{"eye_again", keys("1e"), {kEyeX}},
-        Command{"p1_right", then(keys("1"), ext(77)), {{20, "P1 X   : ", "-", "30"}}, "Mode   : Point 1"},
-        Command{"p2_page_down", then(keys("2"), ext(81)), {{40, "P2 Z   : ", " ", "10"}}, "Mode   : Point 2"},
-        Command{"left", ext(75), {{20, "Eye X  : ", " ", "30"}}},
-        Command{"right_twice", ext(77, 2), {{20, "Eye X  : ", " ", "60"}}},
-        Command{"up", ext(72), {{30, "Eye Y  : ", " ", "40"}}},
-        Command{"down", ext(80), {{30, "Eye Y  : ", " ", "60"}}},
-        Command{"page_up", ext(73), {{40, "Eye Z  : ", "-", "260"}}},
-        Command{"page_down", ext(81), {{40, "Eye Z  : ", "-", "240"}}},
+        Command{"p1_right", then(keys("1"), ext(pc::scan::Right)), {{20, "P1 X   : ", "-", "30"}}, "Mode   : Point 1"},
+        Command{"p2_page_down", then(keys("2"), ext(pc::scan::PageDown)), {{40, "P2 Z   : ", " ", "10"}}, "Mode   : Point 2"},
+        Command{"left", ext(pc::scan::Left), {{20, "Eye X  : ", " ", "30"}}},
+        Command{"right_twice", ext(pc::scan::Right, 2), {{20, "Eye X  : ", " ", "60"}}},
+        Command{"up", ext(pc::scan::Up), {{30, "Eye Y  : ", " ", "40"}}},
+        Command{"down", ext(pc::scan::Down), {{30, "Eye Y  : ", " ", "60"}}},
+        Command{"page_up", ext(pc::scan::PageUp), {{40, "Eye Z  : ", "-", "260"}}},
+        Command{"page_down", ext(pc::scan::PageDown), {{40, "Eye Z  : ", "-", "240"}}},
         // The same codes as plain characters act as the cursor and page keys.
         Command{"capital_K", keys("K"), {{20, "Eye X  : ", " ", "30"}}},
         Command{"capital_M", keys("M"), {{20, "Eye X  : ", " ", "50"}}},
@@ -304,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"capital_Q", keys("Q"), {{40, "Eye Z  : ", "-", "240"}}},
         Command{"plane_nearer", keys("<"), {{60, "Plane  : ", " ", "90"}}},
         Command{"plane_farther", keys(">"), {{60, "Plane  : ", " ", "110"}}},
-        Command{"f2_as_less", ext(60), {{60, "Plane  : ", " ", "90"}}},
-        Command{"f4_as_greater", ext(62), {{60, "Plane  : ", " ", "110"}}},
+        Command{"f2_as_less", ext(pc::scan::F2), {{60, "Plane  : ", " ", "90"}}},
+        Command{"f4_as_greater", ext(pc::scan::F4), {{60, "Plane  : ", " ", "110"}}},
         Command{"plane_through_zero", keys("<<<<<<<<<<<"), {{60, "Plane  : ", "-", "10"}}},
         // 1.3 - 0.1 in float is 1.1999999, shown truncated.
         Command{"zoom_out", keys("-"), {{80, "Zoom % : ", " ", "119"}}},
@@ -316,10 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"angle_largest", line("a", "32767"), {{130, "Angle  : ", " ", "32767"}}},
         Command{"angle_not_a_number", line("a", "abc"), {{130, "Angle  : ", " ", "5"}}},
         Command{"angle_out_of_range", line("a", "40000"), {{130, "Angle  : ", " ", "5"}}},
-        Command{"step", then(line(" ", "25"), ext(77)), {{20, "Eye X  : ", " ", "65"}, {140, "Step   : ", " ", "25"}}},
+        Command{"step", then(line(" ", "25"), ext(pc::scan::Right)), {{20, "Eye X  : ", " ", "65"}, {140, "Step   : ", " ", "25"}}},
         Command{"step_plane", then(line(" ", "25"), keys(">")), {{60, "Plane  : ", " ", "125"}}},
         Command{"step_zoom", then(line(" ", "50"), keys("+")), {{80, "Zoom % : ", " ", "180"}}},
-        Command{"step_negative", then(line(" ", "-10"), ext(77)), {{20, "Eye X  : ", " ", "30"}, {140, "Step   : ", "-", "10"}}},
+        Command{"step_negative", then(line(" ", "-10"), ext(pc::scan::Right)), {{20, "Eye X  : ", " ", "30"}, {140, "Step   : ", "-", "10"}}},
         // Blank lines are passed over; the next line holds no number.
         Command{"step_blank_line", then(line(" ", "  "), line("", "x")), {{140, "Step   : ", " ", "10"}}}),
     [](const ::testing::TestParamInfo<Command>& param) { return std::string(param.param.name); });
@@ -345,7 +346,7 @@ TEST_F(Viewer, PromptsOnThePageInView) {
 
 TEST_F(Viewer, ResetTurnsBackToTheFirstAngle) {
     // P1 moved: after r the toroid shows angle degrees about the new axis.
-    host.keys("z1").ext(77).wait(1).wait(3).keys("r");
+    host.keys("z1").ext(pc::scan::Right).wait(1).wait(3).keys("r");
     EXPECT_EQ(run(), HeadlessHost::kScriptEnded);
     const auto frames = after_help();
     ASSERT_GE(frames.size(), 5u);
@@ -417,7 +418,7 @@ TEST_F(Viewer, HelpPageOnRequestAndOnUnknownKeys) {
     };
     const Case cases[] = {
         {"h", keys("h")},       {"y", keys("y")},         {"Z", keys("Z")},
-        {"escape", keys("\x1b")}, {"F1", ext(59)},        {"Home", ext(71)},
+        {"escape", keys("\x1b")}, {"F1", ext(pc::scan::F1)},        {"Home", ext(pc::scan::Home)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,12 +452,12 @@ TEST_F(Viewer, HelpPageOnRequestAndOnUnknownKeys) {
 
 TEST_F(Viewer, AnExtendedKeyLeavesTheHelpPageAndActs) {
     // The help page takes the 0; the scan code waits and moves the eye.
-    host.ext(77);
+    host.ext(pc::scan::Right);
     EXPECT_EQ(run(), HeadlessHost::kScriptEnded);
     EXPECT_TRUE(shows_row(host.last_frame(), {20, "Eye X  : ", " ", "50"}));
 
     HeadlessHost again;
-    again.keys("zh").ext(75);
+    again.keys("zh").ext(pc::scan::Left);
     EXPECT_EQ(pc::run_program(&again, [] { return solid::viewer_main(); }),
               HeadlessHost::kScriptEnded);
     EXPECT_TRUE(shows_row(again.last_frame(), {20, "Eye X  : ", " ", "30"}));
@@ -468,14 +469,14 @@ TEST_F(Viewer, QuitEndsWithStatusZero) {
     EXPECT_FALSE(host.display_open());
 
     HeadlessHost alt_f10;  // scan 113 is q's code
-    alt_f10.keys("z").ext(113);
+    alt_f10.keys("z").ext(pc::scan::AltF10);
     EXPECT_EQ(pc::run_program(&alt_f10, [] { return solid::viewer_main(); }), 0);
 }
 
 TEST_F(Viewer, ExtremeValuesKeepTheFramesComing) {
     // A step of 32767, the plane and zoom through zero and the eye far off:
     // the frames go on and the panel tells the values.
-    host.keys("z").keys(" ").line("32767").keys("<<<----").ext(73).ext(73).keys("2").ext(77).ext(77);
+    host.keys("z").keys(" ").line("32767").keys("<<<----").ext(pc::scan::PageUp).ext(pc::scan::PageUp).keys("2").ext(pc::scan::Right).ext(pc::scan::Right);
     EXPECT_EQ(run(), HeadlessHost::kScriptEnded);
     const Frame& f = host.last_frame();
     EXPECT_TRUE(shows_row(f, {140, "Step   : ", " ", "32767"}));

@@ -15,6 +15,7 @@
 #include "graphics.h"
 #include "headless.h"
 #include "host.h"
+#include "keys.h"
 #include "model.h"
 #include "panel.h"
 #include "projection.h"
@@ -300,7 +301,7 @@ TEST_F(Viewer, WireringBDrawsTheTwelveSectionToroid) {
 }
 
 TEST_F(Viewer, KeysTypedAheadAreCarriedOutOnePerFrameInOrder) {
-    host.keys("MM").ext(77);
+    host.keys("MM").ext(pc::scan::Right);
     run();
     EXPECT_TRUE(panel_row(drawn(0), 20, "Eye X  : ", " ", "40"));
     EXPECT_TRUE(panel_row(drawn(1), 20, "Eye X  : ", " ", "50"));
@@ -348,39 +349,39 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"one", [](H& h) { h.keys("1"); }, {{10, "Mode   : Point 1"}, {20, "P1 X   : ", "-", "40"}, {40, "P1 Z   : ", "-", "50"}}},
         CommandCase{"two", [](H& h) { h.keys("2"); }, {{10, "Mode   : Point 2"}, {30, "P2 Y   : ", " ", "130"}, {40, "P2 Z   : ", " ", "0"}}},
         CommandCase{"eAfterOne", [](H& h) { h.keys("1e"); }, {{10, "Mode   : Eye"}, {20, "Eye X  : ", " ", "40"}}},
-        CommandCase{"right", [](H& h) { h.ext(77); }, {{20, "Eye X  : ", " ", "50"}}},
+        CommandCase{"right", [](H& h) { h.ext(pc::scan::Right); }, {{20, "Eye X  : ", " ", "50"}}},
         CommandCase{"M", [](H& h) { h.keys("M"); }, {{20, "Eye X  : ", " ", "50"}}},
-        CommandCase{"left", [](H& h) { h.ext(75); }, {{20, "Eye X  : ", " ", "30"}}},
+        CommandCase{"left", [](H& h) { h.ext(pc::scan::Left); }, {{20, "Eye X  : ", " ", "30"}}},
         CommandCase{"K", [](H& h) { h.keys("K"); }, {{20, "Eye X  : ", " ", "30"}}},
-        CommandCase{"up", [](H& h) { h.ext(72); }, {{30, "Eye Y  : ", " ", "40"}}},
+        CommandCase{"up", [](H& h) { h.ext(pc::scan::Up); }, {{30, "Eye Y  : ", " ", "40"}}},
         CommandCase{"H", [](H& h) { h.keys("H"); }, {{30, "Eye Y  : ", " ", "40"}}},
-        CommandCase{"down", [](H& h) { h.ext(80); }, {{30, "Eye Y  : ", " ", "60"}}},
+        CommandCase{"down", [](H& h) { h.ext(pc::scan::Down); }, {{30, "Eye Y  : ", " ", "60"}}},
         CommandCase{"P", [](H& h) { h.keys("P"); }, {{30, "Eye Y  : ", " ", "60"}}},
-        CommandCase{"pageUp", [](H& h) { h.ext(73); }, {{40, "Eye Z  : ", "-", "150"}}},
+        CommandCase{"pageUp", [](H& h) { h.ext(pc::scan::PageUp); }, {{40, "Eye Z  : ", "-", "150"}}},
         CommandCase{"I", [](H& h) { h.keys("I"); }, {{40, "Eye Z  : ", "-", "150"}}},
-        CommandCase{"pageDown", [](H& h) { h.ext(81); }, {{40, "Eye Z  : ", "-", "130"}}},
+        CommandCase{"pageDown", [](H& h) { h.ext(pc::scan::PageDown); }, {{40, "Eye Z  : ", "-", "130"}}},
         CommandCase{"capitalQIsPageDown", [](H& h) { h.keys("Q"); }, {{40, "Eye Z  : ", "-", "130"}}},
-        CommandCase{"onePageDown", [](H& h) { h.keys("1").ext(81); }, {{40, "P1 Z   : ", "-", "40"}}},
+        CommandCase{"onePageDown", [](H& h) { h.keys("1").ext(pc::scan::PageDown); }, {{40, "P1 Z   : ", "-", "40"}}},
         CommandCase{"twoUp", [](H& h) { h.keys("2H"); }, {{30, "P2 Y   : ", " ", "120"}}},
         CommandCase{"less", [](H& h) { h.keys("<"); }, {{60, "Plane  : ", " ", "90"}}},
-        CommandCase{"F2", [](H& h) { h.ext(60); }, {{60, "Plane  : ", " ", "90"}}},
+        CommandCase{"F2", [](H& h) { h.ext(pc::scan::F2); }, {{60, "Plane  : ", " ", "90"}}},
         CommandCase{"greater", [](H& h) { h.keys(">"); }, {{60, "Plane  : ", " ", "110"}}},
-        CommandCase{"F4", [](H& h) { h.ext(62); }, {{60, "Plane  : ", " ", "110"}}},
+        CommandCase{"F4", [](H& h) { h.ext(pc::scan::F4); }, {{60, "Plane  : ", " ", "110"}}},
         CommandCase{"zoomOut", [](H& h) { h.keys("z"); }, {{80, "Zoom % : ", " ", "70"}}},
         CommandCase{"zoomIn", [](H& h) { h.keys("Z"); }, {{80, "Zoom % : ", " ", "90"}}},
         CommandCase{"zoomBelowZero", [](H& h) { h.keys("zzzzzzzzz"); }, {{80, "Zoom % : ", "-", "10"}}},
-        CommandCase{"eyeDistanceOnlyInStereo", [](H& h) { h.keys("dD").ext(68).keys("+"); }, {{70, "Eyedist: ", " ", "10"}}},
+        CommandCase{"eyeDistanceOnlyInStereo", [](H& h) { h.keys("dD").ext(pc::scan::F10).keys("+"); }, {{70, "Eyedist: ", " ", "10"}}},
         CommandCase{"stereoD", [](H& h) { h.keys("+d"); }, {{70, "Eyedist: ", " ", "9"}}},
         CommandCase{"stereoCapitalD", [](H& h) { h.keys("+D"); }, {{70, "Eyedist: ", " ", "11"}}},
-        CommandCase{"stereoF10", [](H& h) { h.keys("+").ext(68); }, {{70, "Eyedist: ", " ", "11"}}},
+        CommandCase{"stereoF10", [](H& h) { h.keys("+").ext(pc::scan::F10); }, {{70, "Eyedist: ", " ", "11"}}},
         CommandCase{"stereoOn", [](H& h) { h.keys("+"); }, {{100, "3D on!"}}},
         CommandCase{"stereoOff", [](H& h) { h.keys("++"); }, {{100, "3D off!"}}},
         CommandCase{"crossOff", [](H& h) { h.keys("#"); }, {{110, "Cross off!"}}},
         CommandCase{"crossOn", [](H& h) { h.keys("##"); }, {{110, "Cross on!"}}},
         CommandCase{"stepPrompt", [](H& h) { h.keys(" ").line("20"); }, {{140, "Step   : ", " ", "20"}}},
         CommandCase{"stepPromptNoNumber", [](H& h) { h.keys(" ").line("abc"); }, {{140, "Step   : ", " ", "10"}}},
-        CommandCase{"stepMovesBy", [](H& h) { h.keys(" ").line("2.5").ext(77); }, {{20, "Eye X  : ", " ", "42"}}},
-        CommandCase{"stepZeroChangesNothing", [](H& h) { h.keys(" ").line("0").ext(77).keys(">Z"); },
+        CommandCase{"stepMovesBy", [](H& h) { h.keys(" ").line("2.5").ext(pc::scan::Right); }, {{20, "Eye X  : ", " ", "42"}}},
+        CommandCase{"stepZeroChangesNothing", [](H& h) { h.keys(" ").line("0").ext(pc::scan::Right).keys(">Z"); },
                     {{20, "Eye X  : ", " ", "40"}, {60, "Plane  : ", " ", "100"}, {80, "Zoom % : ", " ", "80"}}},
         CommandCase{"negativeStep", [](H& h) { h.keys(" ").line("-10").keys(">"); }, {{60, "Plane  : ", " ", "90"}}},
         CommandCase{"zoomByStepPercent", [](H& h) { h.keys(" ").line("50").keys("Z"); }, {{80, "Zoom % : ", " ", "130"}}},
@@ -388,10 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"anglePrompt", [](H& h) { h.keys("a").line("25"); }, {{130, "Angle  : ", " ", "25"}}},
         CommandCase{"anglePromptNoNumber", [](H& h) { h.keys("a").line("x5"); }, {{130, "Angle  : ", " ", "5"}}},
         CommandCase{"anglePromptNegative", [](H& h) { h.keys("a").line("-7.9"); }, {{130, "Angle  : ", "-", "7"}}},
-        CommandCase{"resetKeepsTheSettings", [](H& h) { h.keys(">z1").ext(77).keys("r"); },
+        CommandCase{"resetKeepsTheSettings", [](H& h) { h.keys(">z1").ext(pc::scan::Right).keys("r"); },
                     {{10, "Mode   : Point 1"}, {20, "P1 X   : ", "-", "30"}, {60, "Plane  : ", " ", "110"}, {80, "Zoom % : ", " ", "70"}}},
         CommandCase{"helpKeyDoesNothing", [](H& h) { h.keys("h").wait(1).keys(">"); }, {{60, "Plane  : ", " ", "100"}}, true},
-        CommandCase{"helpClosedByCursorKeyMoves", [](H& h) { h.keys("h").wait(1).ext(77); }, {{20, "Eye X  : ", " ", "50"}}, true}),
+        CommandCase{"helpClosedByCursorKeyMoves", [](H& h) { h.keys("h").wait(1).ext(pc::scan::Right); }, {{20, "Eye X  : ", " ", "50"}}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct KeyCase {
@@ -437,13 +438,13 @@ TEST_P(Quit, OnlyLowerCaseQAndItsExtendedTwinEndTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Quit,
     ::testing::Values(QuitCase{"q", [](H& h) { h.keys("q"); }, 0},
-                      QuitCase{"altF10", [](H& h) { h.ext(113); }, 0},
+                      QuitCase{"altF10", [](H& h) { h.ext(pc::scan::AltF10); }, 0},
                       QuitCase{"capitalQ", [](H& h) { h.keys("Q"); }, H::kScriptEnded},
                       QuitCase{"keysAfterQAreNotRead", [](H& h) { h.keys("qh"); }, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Viewer, FOneClosesTheHelpPageAndOpensItAgain) {
-    host.keys("h").wait(1).ext(59).wait(1).keys("x");
+    host.keys("h").wait(1).ext(pc::scan::F1).wait(1).keys("x");
     run();
     EXPECT_EQ(help_frames(), 2);
     EXPECT_FALSE(shows_help(last()));
@@ -563,13 +564,13 @@ TEST_P(Follow, FrameShowsTheStateTheCommandsLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Follow,
     ::testing::Values(
-        SceneCase{"eyeMoveKeepsRotationAndAxis", [](H& h) { h.ext(77); }, 1,
+        SceneCase{"eyeMoveKeepsRotationAndAxis", [](H& h) { h.ext(pc::scan::Right); }, 1,
                   [](Scene& s) {
                       s.turn(2);
                       s.augen.x += 10;
                   }},
         SceneCase{"axisPointTurnsTheToroidAboutTheNewAxisFromTheNextFrame",
-                  [](H& h) { h.keys("1").ext(77); }, 2,
+                  [](H& h) { h.keys("1").ext(pc::scan::Right); }, 2,
                   [](Scene& s) {
                       s.turn(2);
                       s.mode = 1;
@@ -585,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.new_axis();
                       s.turn();
                   }},
-        SceneCase{"resetRestoresThePoseAndKeepsTheNewAxis", [](H& h) { h.keys("1").ext(77).keys("r"); }, 3,
+        SceneCase{"resetRestoresThePoseAndKeepsTheNewAxis", [](H& h) { h.keys("1").ext(pc::scan::Right).keys("r"); }, 3,
                   [](Scene& s) {
                       s.mode = 1;
                       s.p1.x += 10;
