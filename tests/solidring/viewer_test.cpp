@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame_text.h"
+#include "tests/common/glyph_text.h"
 #include "geometry.h"
 #include "headless.h"
 #include "host.h"
@@ -25,7 +25,7 @@ namespace {
 using pc::Frame;
 using pc::HeadlessHost;
 using ring::vektor;
-using solidtest::text_at;
+using ringtest::text_at;
 
 // What a colour number shows, 0x00RRGGBB, from 6-bit components.
 uint32_t rgb(int r, int g, int b) {

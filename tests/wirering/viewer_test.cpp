@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame_text.h"
+#include "tests/common/glyph_text.h"
 #include "geometry.h"
 #include "graphics.h"
 #include "headless.h"
@@ -25,7 +25,7 @@ namespace {
 
 using wire::col_point;
 using wire::objekt;
-using wiretest::text_at;
+using ringtest::text_at;
 
 constexpr wire::Settings kWirering = {9, 6};
 constexpr wire::Settings kWireringB = {3, 12};
