@@ -3,33 +3,20 @@
 
 #include <algorithm>
 
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
 
 namespace pictures {
 
-bool known_program(const std::string& program) {
-    return program == "wirering" || program == "wirering-b" || program == "solidring";
-}
-
-pc::Frame viewer_frame(const std::string& program, const char* keys, int frames) {
+pc::Frame viewer_frame(const pc::Program& program, const char* keys, int frames) {
     pc::HeadlessHost host;
     host.keep_frames(1);
-    if (program == "solidring") host.keys(" ");  // the help page at start
-    host.keys(keys).wait(frames);
-    if (program == "wirering")
-        pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
-    else if (program == "wirering-b")
-        pc::run_program(&host, [] { return wire::viewer_main({3, 12}); });
-    else
-        pc::run_program(&host, [] { return solid::viewer_main(); });
+    host.keys(program.start_keys).keys(keys).wait(frames);
+    pc::run_program(&host, [&program] { return program.main(program); });
     return host.frames().empty() ? pc::Frame{} : host.last_frame();
 }
 
-std::vector<uint32_t> draw_icon(const std::string& program, int size) {
-    // The toroid alone: the wire viewers' crosses and axis ('#') and the
-    // shaded one's axis ('x') off, the panel ('i') off; a few frames turned.
-    const pc::Frame f = viewer_frame(program, program == "solidring" ? "xi" : "#i", 7);
+std::vector<uint32_t> draw_icon(const pc::Program& program, int size) {
+    // The toroid alone, a few frames turned.
+    const pc::Frame f = viewer_frame(program, program.icon_keys, 7);
     int x0 = pc::kPageWidth, y0 = pc::kPageHeight, x1 = -1, y1 = -1;
     for (int y = 0; y < pc::kPageHeight; ++y)
         for (int x = 0; x < pc::kPageWidth; ++x)

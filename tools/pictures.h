@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "headless.h"
+#include "program.h"
 
 namespace pictures {
 
-// The viewers by program name: wirering, wirering-b, solidring.
-bool known_program(const std::string& program);
-
 // The first frame the program shows with the keys given, after it has run
-// `frames` more frames (solidring's help page is left with a space first).
-pc::Frame viewer_frame(const std::string& program, const char* keys, int frames);
+// `frames` more frames (its start keys typed first).
+pc::Frame viewer_frame(const pc::Program& program, const char* keys, int frames);
 
 // The program's toroid alone (no panel, no axis) as a size x size picture,
 // 0xAARRGGBB, transparent around it; pixels are squares, as on the 4:3 screen.
-std::vector<uint32_t> draw_icon(const std::string& program, int size);
+std::vector<uint32_t> draw_icon(const pc::Program& program, int size);
 
 }  // namespace pictures

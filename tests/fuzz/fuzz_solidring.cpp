@@ -1,7 +1,8 @@
 // Fuzzes the shaded viewer with typed keys.
 #include "fuzz_viewer.h"
-#include "viewer.h"
+#include "programs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz_viewer(data, size, [] { return solid::viewer_main(); });
+    const pc::Program& p = solid::kSolidring;
+    return fuzz_viewer(data, size, [&p] { return p.main(p); });
 }

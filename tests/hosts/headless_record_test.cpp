@@ -17,8 +17,7 @@
 
 #include "gif_check.h"
 #include "headless.h"
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -38,11 +37,10 @@ struct Recording {
 struct Script {
     const char* name;
     std::function<void(pc::HeadlessHost&)> keys;
-    std::function<int()> viewer;
     long held_cs;  // the longest frame the script holds the program for
 };
 
-Recording record(const Script& s, const std::string& path) {
+Recording record(const pc::Program& program, const Script& s, const std::string& path) {
     Recording r;
     pc::HeadlessHost host;
     host.keep_frames(0);
@@ -59,8 +57,7 @@ Recording record(const Script& s, const std::string& path) {
     s.keys(host);
     unlink(path.c_str());
     EXPECT_TRUE(host.record(path)) << path;
-    std::function<int()> body = s.viewer;
-    pc::run_program(&host, body);
+    pc::run_program(&host, [&program] { return program.main(program); });
     r.summary = host.record_summary();
     r.end = host.seconds();
     r.gif = giftest::decode(path);
@@ -79,21 +76,30 @@ TEST(HeadlessRecording, AScriptedRunPlaysAsTheHostShowedIt) {
         // prompt for 0.7 s. (The wire viewers set their stereo colours after
         // the first page.)
         {"solidring",
-         [](pc::HeadlessHost& h) { h.wait(70).keys(" ").wait(30).keys("a").wait(50).line("7").wait(30); },
-         [] { return solid::viewer_main(); }, 100},
+         [](pc::HeadlessHost& h) { h.wait(70).keys(" ").wait(30).keys("a").wait(50).line("7").wait(30); }, 100},
         // The help page, the stereo view, the step prompt.
         {"wirering",
          [](pc::HeadlessHost& h) {
              h.wait(10).keys("h").wait(70).keys("x").wait(10).keys("+").wait(20).keys(" ").wait(35).line("3").wait(20);
          },
-         [] { return wire::viewer_main({9, 6}); }, 100},
+         100},
         {"wirering-b", [](pc::HeadlessHost& h) { h.wait(10).keys("+").wait(30).keys("a").wait(60).line("9").wait(10); },
-         [] { return wire::viewer_main({3, 12}); }, 100},
+         100},
     };
-    for (const Script& s : scripts) {
-        SCOPED_TRACE(s.name);
+    // Every program; one without a script of its own gets its start, the
+    // help page held and the angle prompt.
+    for (const pc::Program* program : ring::programs()) {
+        SCOPED_TRACE(program->name);
+        Script s = {program->name,
+                    [program](pc::HeadlessHost& h) {
+                        h.keys(program->start_keys).wait(10).keys("h").wait(70).keys(" ").wait(10).keys("a");
+                        h.wait(50).line("7").wait(30);
+                    },
+                    100};
+        for (const Script& own : scripts)
+            if (std::string(own.name) == program->name) s = own;
         const std::string path = ::testing::TempDir() + "headless-" + s.name + "-" + std::to_string(getpid()) + ".gif";
-        const Recording r = record(s, path);
+        const Recording r = record(*program, s, path);
         ASSERT_TRUE(r.summary.ok()) << r.summary.stopped_by;
         ASSERT_GT(r.seen.size(), 50u);
         std::vector<double> times;
@@ -124,7 +130,7 @@ TEST(HeadlessRecording, AScriptedRunPlaysAsTheHostShowedIt) {
 
         // Deterministic: the same script gives the same file.
         const std::string again = path + ".again.gif";
-        const Recording r2 = record(s, again);
+        const Recording r2 = record(*program, s, again);
         EXPECT_EQ(r2.summary.frames, r.summary.frames);
         EXPECT_TRUE(bytes_of(path) == bytes_of(again));
         unlink(path.c_str());
