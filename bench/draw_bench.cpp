@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "font.h"
-#include "page.h"
+#include "pc/font.h"
+#include "pc/page.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "gif_recorder.h"
-#include "headless.h"
-#include "keys.h"
-#include "pixels.h"
+#include "hosts/files/gif_recorder.h"
+#include "hosts/headless/headless.h"
+#include "pc/keys.h"
+#include "pc/pixels.h"
 #include "tools/programs.h"
 
 namespace {

@@ -9,7 +9,8 @@
 
 #include <unistd.h>
 
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/recording.h"
 #include "tools/programs.h"
 
 namespace {
@@ -22,13 +23,15 @@ void record_ten_seconds(benchmark::State& state, const char* keys, Viewer viewer
     double recorded = 0;
     for (auto _ : state) {
         unlink(path.c_str());
+        pc::HeadlessRecording recording;  // outlives the host's display
         pc::HeadlessHost host;
         host.keep_frames(0);
         host.keys(keys).wait(1 << 30);
         host.limit_seconds(10.0);
-        if (!host.record(path)) return state.SkipWithError("cannot create the file");
+        if (!recording.start(path)) return state.SkipWithError("cannot create the file");
+        host.observe(&recording);
         pc::run_program(&host, viewer);
-        s = host.record_summary();
+        s = recording.summary();
         recorded = host.seconds();
         if (!s.ok() || !s.stopped_by.empty()) return state.SkipWithError("the recording failed");
     }

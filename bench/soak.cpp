@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string>
 
-#include "geometry.h"
-#include "headless.h"
-#include "keys.h"
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
+#include "pc/keys.h"
 #include "tools/programs.h"
 #include "wirering/model.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host.h"
-#include "viewer.h"
-#include "window.h"
+#include "hosts/window/window.h"
+#include "pc/host.h"
+#include "wirering/viewer.h"
 
 int main(int argc, char** argv) {
     pc::WindowOptions options;

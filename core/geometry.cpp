@@ -1,6 +1,6 @@
 // Products of vectors and matrices, each element summed in double and
 // rounded to float once.
-#include "geometry.h"
+#include "core/geometry.h"
 
 namespace ring {
 

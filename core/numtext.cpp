@@ -1,6 +1,6 @@
 // The digits of a panel number: the integer part of the magnitude, in at
 // most five characters.
-#include "numtext.h"
+#include "core/numtext.h"
 
 #include <cmath>
 #include <cstdio>

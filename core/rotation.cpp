@@ -2,7 +2,7 @@
 // to the origin, turn the axis onto z, turn about z, and undo the first steps.
 #include <cmath>
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 namespace ring {
 

@@ -1,6 +1,6 @@
 // Console routines: keys from the queue or the terminal, and text that goes
 // to the terminal or, in graphics mode, into 8 x 8 cells on the page on view.
-#include "console.h"
+#include "pc/console.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <version>
 
-#include "device.h"
+#include "pc/device.h"
 
 namespace pc {
 

@@ -2,11 +2,11 @@
 // the pages, the palette, the drawing state, the text cursor and the keys.
 #pragma once
 
-#include "driver_file.h"
-#include "graphics.h"
-#include "host.h"
-#include "keys.h"
-#include "page.h"
+#include "pc/driver_file.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/keys.h"
+#include "pc/page.h"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // Reading and writing the display driver file, strictly.
-#include "driver_file.h"
+#include "pc/driver_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "graphics.h"
+#include "pc/graphics.h"
 
 namespace pc {
 

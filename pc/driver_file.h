@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "page.h"
+#include "pc/page.h"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // The project's own 8 x 8 font, every glyph drawn below as text: '#' ink, '.' paper.
-#include "font.h"
+#include "pc/font.h"
 
 namespace pc {
 namespace {

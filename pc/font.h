@@ -2,7 +2,7 @@
 // writes it into the driver file; tests use it to read text back.
 #pragma once
 
-#include "page.h"
+#include "pc/page.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "device.h"
+#include "pc/device.h"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "page.h"
+#include "pc/page.h"
 
 namespace pc {
 

@@ -1,7 +1,7 @@
 // Running a program's body on a host, with every way out cleaned up.
-#include "host.h"
+#include "pc/host.h"
 
-#include "device.h"
+#include "pc/device.h"
 
 namespace pc {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "keys.h"
-#include "page.h"
+#include "pc/keys.h"
+#include "pc/page.h"
 
 namespace pc {
 

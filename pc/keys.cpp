@@ -1,5 +1,5 @@
 // The key queue and the table from host keys to PC key codes.
-#include "keys.h"
+#include "pc/keys.h"
 
 namespace pc {
 

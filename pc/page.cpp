@@ -1,15 +1,15 @@
 // Drawing on a page: exact integer lines and polygons, cut at the page's
 // edges, with far-off coordinates first cut in floating point. This file is
 // the readable definition; page_fast.cpp holds the fast paths behind it.
-#include "page.h"
+#include "pc/page.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "page_fast.h"
-#include "page_paths.h"
+#include "pc/page_fast.h"
+#include "pc/page_paths.h"
 
 namespace pc {
 

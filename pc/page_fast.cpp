@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "page_paths.h"
+#include "pc/page_paths.h"
 
 namespace pc::paths {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "page.h"
+#include "pc/page.h"
 
 namespace pc::paths {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "page.h"
-#include "page_fast.h"
+#include "pc/page.h"
+#include "pc/page_fast.h"
 
 namespace pc::paths {
 

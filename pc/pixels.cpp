@@ -1,6 +1,6 @@
 // Colour numbers to 32-bit pixels: 16 pixels a step with byte shuffles where
 // the processor has them (SSSE3), a table lookup elsewhere.
-#include "pixels.h"
+#include "pc/pixels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

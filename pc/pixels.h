@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "page.h"
+#include "pc/page.h"
 
 namespace pc {
 

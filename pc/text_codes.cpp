@@ -1,6 +1,6 @@
 // Unicode characters to the code page 437 codes that the programs read as
 // typed keys, and the UTF-8 that hosts get typed text in.
-#include "keys.h"
+#include "pc/keys.h"
 
 namespace pc {
 namespace {

@@ -1,8 +1,8 @@
 // The help page: a blue box of key descriptions that waits for one key.
-#include "help.h"
+#include "solidring/help.h"
 
-#include "console.h"
-#include "graphics.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
 
 namespace solid {
 

@@ -1,6 +1,6 @@
 // Building the faceted toroid: 12 rows around the ring, 12 faces around the
 // tube, each face from two ring angles and two tube angles.
-#include "model.h"
+#include "solidring/model.h"
 
 #include <cmath>
 

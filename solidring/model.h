@@ -2,8 +2,8 @@
 // renderer leaves in it each frame.
 #pragma once
 
-#include "geometry.h"
-#include "page.h"
+#include "core/geometry.h"
+#include "pc/page.h"
 
 namespace solid {
 

@@ -1,8 +1,8 @@
 // The info panel: a label, a sign cell and the magnitude's digits per row.
-#include "panel.h"
+#include "solidring/panel.h"
 
-#include "graphics.h"
-#include "numtext.h"
+#include "core/numtext.h"
+#include "pc/graphics.h"
 
 namespace solid {
 

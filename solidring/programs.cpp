@@ -1,7 +1,7 @@
 // solidring as an entry of the programs' list.
-#include "programs.h"
+#include "solidring/programs.h"
 
-#include "viewer.h"
+#include "solidring/viewer.h"
 
 namespace solid {
 

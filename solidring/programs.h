@@ -1,7 +1,7 @@
 // The shaded viewer's program.
 #pragma once
 
-#include "program.h"
+#include "pc/program.h"
 
 namespace solid {
 

@@ -1,12 +1,12 @@
 // Central projection and the depth-ordered painting of the toroid's faces.
-#include "render.h"
+#include "solidring/render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "graphics.h"
-#include "surface.h"
+#include "pc/graphics.h"
+#include "solidring/surface.h"
 
 namespace solid {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "geometry.h"
-#include "model.h"
+#include "core/geometry.h"
+#include "solidring/model.h"
 
 namespace solid {
 

@@ -1,5 +1,5 @@
 // Dot product and face normal over the x, y and z of vectors.
-#include "surface.h"
+#include "solidring/surface.h"
 
 namespace solid {
 

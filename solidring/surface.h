@@ -1,7 +1,7 @@
 // The dot product and face normal that the shaded renderer's normal test uses.
 #pragma once
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 namespace solid {
 

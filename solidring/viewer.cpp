@@ -1,11 +1,11 @@
 // The shaded viewer's start-up, frame loop and keyboard commands.
-#include "viewer.h"
+#include "solidring/viewer.h"
 
-#include "console.h"
-#include "help.h"
-#include "keys.h"
-#include "panel.h"
-#include "render.h"
+#include "pc/console.h"
+#include "pc/keys.h"
+#include "solidring/help.h"
+#include "solidring/panel.h"
+#include "solidring/render.h"
 
 namespace solid {
 

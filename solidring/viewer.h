@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "geometry.h"
-#include "graphics.h"
-#include "model.h"
+#include "core/geometry.h"
+#include "pc/graphics.h"
+#include "solidring/model.h"
 
 namespace solid {
 

@@ -2,9 +2,9 @@
 // their default palette, and the project's font.
 #include <cstdio>
 
-#include "driver_file.h"
-#include "font.h"
-#include "graphics.h"
+#include "pc/driver_file.h"
+#include "pc/font.h"
+#include "pc/graphics.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The viewers' icons and README frames, from frames they draw headless.
-#include "pictures.h"
+#include "tools/pictures.h"
 
 #include <algorithm>
 

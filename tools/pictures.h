@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
-#include "program.h"
+#include "hosts/headless/headless.h"
+#include "pc/program.h"
 
 namespace pictures {
 

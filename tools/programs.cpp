@@ -1,5 +1,5 @@
 // The list of the programs: a new viewer adds its entries here.
-#include "programs.h"
+#include "tools/programs.h"
 
 #include "solidring/programs.h"
 #include "wirering/programs.h"

@@ -15,8 +15,9 @@
 #include <cstring>
 #include <string>
 
-#include "headless.h"
-#include "programs.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/recording.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     const pc::Program* program = ring::find_program(viewer);
     if (program == nullptr) return usage();
 
+    pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
     host.keep_frames(0);
     for (int i = 4; i < argc; ++i) {
@@ -72,14 +74,15 @@ int main(int argc, char** argv) {
     // Then nothing more is typed until the time is up.
     host.wait(1000000000);
     host.limit_seconds(seconds);
-    if (!host.record(argv[3])) {
+    if (!recording.start(argv[3])) {
         std::fprintf(stderr, "ring-record: cannot create %s: %s\n", argv[3], std::strerror(errno));
         return 1;
     }
+    host.observe(&recording);
     // The driver file of this build, unless the user names another folder.
     setenv("BGIPATH", RING_BIN_DIR, 0);
     pc::run_program(&host, [program] { return program->main(*program); });
-    const pc::RecordSummary& s = host.record_summary();
+    const pc::RecordSummary& s = recording.summary();
     std::fprintf(stderr, "%s\n", pc::describe(s).c_str());
     if (!s.ok() || !s.stopped_by.empty()) return 1;
     std::printf("frames %ld centiseconds %ld bytes %zu\n", s.frames, s.centiseconds, s.bytes);

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "pictures.h"
-#include "png_file.h"
-#include "program_icon.h"
-#include "programs.h"
+#include "hosts/files/png_file.h"
+#include "hosts/window/program_icon.h"
+#include "tools/pictures.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool write_icon_source(const std::string& path, const pc::Program& program) {
     const std::vector<uint32_t> icon = pictures::draw_icon(program, ring::kIconSize);
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return false;
-    std::fprintf(f, "// Written by ringpictures: %s's window icon.\n#include \"program_icon.h\"\n\n"
+    std::fprintf(f, "// Written by ringpictures: %s's window icon.\n#include \"hosts/window/program_icon.h\"\n\n"
                     "namespace ring {\n\nconst uint32_t kIcon[kIconSize * kIconSize] = {\n",
                  program.name);
     for (size_t i = 0; i < icon.size(); ++i)

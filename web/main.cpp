@@ -1,7 +1,7 @@
 // Starts one program on the canvas host; the build names it.
-#include "canvas_host.h"
-#include "host.h"
-#include "programs.h"
+#include "hosts/web/canvas_host.h"
+#include "pc/host.h"
+#include "tools/programs.h"
 
 int main() {
     pc::CanvasHost& host = pc::page_host();

@@ -1,8 +1,8 @@
 // The help page: the key list in a blue box, up until one key is read.
-#include "help.h"
+#include "wirering/help.h"
 
-#include "console.h"
-#include "graphics.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
 
 namespace wire {
 

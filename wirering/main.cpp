@@ -1,14 +1,13 @@
 // Starts the wireframe viewer in a window; the build says which driver and toroid.
-#include "command_line.h"
-#include "graphics.h"
-#include "help.h"
-#include "host.h"
-#include "install_paths.h"
-#include "program_icon.h"
-#include "programs.h"
-#include "std_streams.h"
-#include "viewer.h"
-#include "window.h"
+#include "hosts/cli/command_line.h"
+#include "hosts/cli/install_paths.h"
+#include "hosts/terminal/std_streams.h"
+#include "hosts/window/program_icon.h"
+#include "hosts/window/window.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "wirering/help.h"
+#include "wirering/programs.h"
 
 int main(int argc, char** argv) {
     pc::open_std_streams();

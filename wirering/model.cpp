@@ -1,5 +1,5 @@
 // Wire objects: resetting, copying, the axis and the wire toroid.
-#include "model.h"
+#include "wirering/model.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The info panel: the selected point and the view settings, top right.
-#include "panel.h"
+#include "wirering/panel.h"
 
-#include "graphics.h"
-#include "numtext.h"
+#include "core/numtext.h"
+#include "pc/graphics.h"
 
 namespace wire {
 

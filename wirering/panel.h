@@ -1,7 +1,7 @@
 // The info panel: the selected point and the view settings, top right.
 #pragma once
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 namespace wire {
 

@@ -1,7 +1,7 @@
 // wirering and wirering-b as entries of the programs' list.
-#include "programs.h"
+#include "wirering/programs.h"
 
-#include "viewer.h"
+#include "wirering/viewer.h"
 
 namespace wire {
 

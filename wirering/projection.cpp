@@ -1,9 +1,9 @@
 // Central and stereo projection of wire objects onto the active page.
-#include "projection.h"
+#include "wirering/projection.h"
 
 #include <cmath>
 
-#include "graphics.h"
+#include "pc/graphics.h"
 
 namespace wire {
 

@@ -1,8 +1,8 @@
 // Central and stereo projection of wire objects onto the active page.
 #pragma once
 
-#include "geometry.h"
-#include "model.h"
+#include "core/geometry.h"
+#include "wirering/model.h"
 
 namespace wire {
 

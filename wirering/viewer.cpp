@@ -1,12 +1,12 @@
 // The wireframe viewer's start-up, frame loop and keyboard commands.
-#include "viewer.h"
+#include "wirering/viewer.h"
 
 #include <cstring>
 
-#include "console.h"
-#include "help.h"
-#include "keys.h"
-#include "projection.h"
+#include "pc/console.h"
+#include "pc/keys.h"
+#include "wirering/help.h"
+#include "wirering/projection.h"
 
 namespace wire {
 

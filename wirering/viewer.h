@@ -2,10 +2,10 @@
 // that runs them from start-up to quit.
 #pragma once
 
-#include "geometry.h"
-#include "graphics.h"
-#include "model.h"
-#include "panel.h"
+#include "core/geometry.h"
+#include "pc/graphics.h"
+#include "wirering/model.h"
+#include "wirering/panel.h"
 
 namespace wire {
 

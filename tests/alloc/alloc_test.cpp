@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "headless.h"
-#include "keys.h"
+#include "hosts/headless/headless.h"
+#include "pc/keys.h"
 #include "tools/programs.h"
 
 namespace {

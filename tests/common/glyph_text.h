@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "font.h"
-#include "headless.h"
-#include "page.h"
+#include "hosts/headless/headless.h"
+#include "pc/font.h"
+#include "pc/page.h"
 
 namespace ringtest {
 

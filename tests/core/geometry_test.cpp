@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 using ring::matrix;
 using ring::vektor;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "numtext.h"
+#include "core/numtext.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "font.h"
-#include "page.h"
+#include "pc/font.h"
+#include "pc/page.h"
 
 namespace {
 

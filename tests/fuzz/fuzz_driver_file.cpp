@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver_file.h"
-#include "graphics.h"
+#include "pc/driver_file.h"
+#include "pc/graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::DriverFile f;

@@ -1,6 +1,6 @@
 // Fuzzes the shaded viewer with typed keys.
-#include "fuzz_viewer.h"
-#include "programs.h"
+#include "solidring/programs.h"
+#include "tests/fuzz/fuzz_viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pc::Program& p = solid::kSolidring;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "headless.h"
-#include "host.h"
+#include "hosts/headless/headless.h"
+#include "pc/host.h"
 
 template <class Viewer>
 int fuzz_viewer(const uint8_t* data, size_t size, Viewer viewer) {

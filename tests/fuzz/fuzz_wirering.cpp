@@ -1,6 +1,6 @@
 // Fuzzes both builds of the wireframe viewer with typed keys.
-#include "fuzz_viewer.h"
-#include "programs.h"
+#include "tests/fuzz/fuzz_viewer.h"
+#include "wirering/programs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the build: wirering or wirering-b.

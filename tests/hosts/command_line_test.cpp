@@ -1,13 +1,13 @@
 // The desktop programs' command line: argument lists and what each gives
 // (status, standard output, standard error, the options), in-process.
-#include "command_line.h"
+#include "hosts/cli/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "install_paths.h"
+#include "hosts/cli/install_paths.h"
 
 namespace {
 
@@ -57,9 +57,14 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
                                  "--refresh HZ", "--screenshot", "--record FILE", "--record-limit",
                                  "--version", "  q  quit\n", "Ctrl+F5", "demo-NNNN.png", "BGIPATH"})
             EXPECT_NE(p.out.find(part), std::string::npos) << part;
+        // A folder is never broken: a longer one than the line stands alone.
+        const std::string folder = pc::installed_data_folder() + ".";
+        EXPECT_NE(p.out.find(folder), std::string::npos) << p.out;
         for (size_t at = 0, nl; at < p.out.size(); at = nl + 1) {
             nl = p.out.find('\n', at);
-            EXPECT_LE(nl - at, 79u) << "a line of the help is too long: " << p.out.substr(at, nl - at);
+            const std::string line = p.out.substr(at, nl - at);
+            if (line == "           " + folder) continue;
+            EXPECT_LE(line.size(), 79u) << "a line of the help is too long: " << line;
         }
     }
     for (const char* arg : {"--version", "-V"}) {

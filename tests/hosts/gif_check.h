@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "gif_decode.h"
-#include "gif_recorder.h"
+#include "hosts/files/gif_recorder.h"
+#include "tests/hosts/gif_decode.h"
 
 namespace giftest {
 

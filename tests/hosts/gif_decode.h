@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "page.h"
+#include "pc/page.h"
 
 namespace giftest {
 

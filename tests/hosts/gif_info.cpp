@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gif_decode.h"
+#include "tests/hosts/gif_decode.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 4) {

@@ -1,7 +1,7 @@
 // The GIF recorder fed pages, colours and times, its file read back with
 // giflib: every picture exact, delays of whole hundredths that browsers play
 // as written, pages shown within 0.02 s merged to the last one.
-#include "gif_recorder.h"
+#include "hosts/files/gif_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gif_check.h"
+#include "tests/hosts/gif_check.h"
 
 namespace {
 

@@ -15,8 +15,9 @@
 
 #include <unistd.h>
 
-#include "gif_check.h"
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/recording.h"
+#include "tests/hosts/gif_check.h"
 #include "tools/programs.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct Script {
 
 Recording record(const pc::Program& program, const Script& s, const std::string& path) {
     Recording r;
+    pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
     host.keep_frames(0);
     struct Ctx {
@@ -56,9 +58,10 @@ Recording record(const pc::Program& program, const Script& s, const std::string&
         &ctx);
     s.keys(host);
     unlink(path.c_str());
-    EXPECT_TRUE(host.record(path)) << path;
+    EXPECT_TRUE(recording.start(path)) << path;
+    host.observe(&recording);
     pc::run_program(&host, [&program] { return program.main(program); });
-    r.summary = host.record_summary();
+    r.summary = recording.summary();
     r.end = host.seconds();
     r.gif = giftest::decode(path);
     return r;
@@ -144,8 +147,8 @@ TEST(HeadlessRecording, NeverWritesOverAFile) {
         std::ofstream f(path);
         f << "someone's file";
     }
-    pc::HeadlessHost host;
-    EXPECT_FALSE(host.record(path));
+    pc::HeadlessRecording recording;
+    EXPECT_FALSE(recording.start(path));
     EXPECT_EQ(bytes_of(path), "someone's file");
     unlink(path.c_str());
 }

@@ -3,9 +3,9 @@
 // standard error when it has gone its normal way out.
 #include <cstdio>
 
-#include "console.h"
-#include "graphics.h"
-#include "window.h"
+#include "hosts/window/window.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
 
 namespace {
 

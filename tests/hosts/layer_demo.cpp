@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
-#include "graphics.h"
-#include "png_file.h"
-#include "window.h"
+#include "hosts/files/png_file.h"
+#include "hosts/window/window.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
 
 namespace {
 

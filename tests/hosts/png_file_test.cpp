@@ -1,6 +1,6 @@
 // PNG files of a page, read back with libpng: format, palette, aspect, pixels, names.
-#include "png_file.h"
-#include "signals.h"
+#include "hosts/files/png_file.h"
+#include "hosts/terminal/signals.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

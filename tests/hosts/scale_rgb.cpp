@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scaler.h"
+#include "hosts/scaler/scaler.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

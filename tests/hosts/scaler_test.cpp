@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "scaler.h"
+#include "hosts/scaler/scaler.h"
 
 namespace {
 

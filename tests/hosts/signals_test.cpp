@@ -1,7 +1,7 @@
 // Signals while a window is open wait for the program's own way out, then end
 // the process by themselves; without a window, a second signal, or a fault,
 // they end it at once.
-#include "signals.h"
+#include "hosts/terminal/signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The terminal in text mode, driven through a pseudo-terminal: raw single
 // keys without echo, the mode put back (also when Ctrl+C ends the program),
 // and input that is no terminal.
-#include "terminal.h"
+#include "hosts/terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A file under its name only when whole: the temporary file beside it, the
 // rename, and every failure leaving the folder as it was.
-#include "whole_file.h"
+#include "hosts/files/whole_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SDL events as xdotool and a real keyboard deliver them, turned into PC key codes.
-#include "window_keys.h"
-#include "x11_events.h"
+#include "hosts/window/window_keys.h"
+#include "tests/hosts/x11_events.h"
 
 #include <gtest/gtest.h>
 

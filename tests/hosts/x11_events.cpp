@@ -1,5 +1,5 @@
 // SDL_SYSWMEVENTs with X events in them; the messages live as long as the test.
-#include "x11_events.h"
+#include "tests/hosts/x11_events.h"
 
 #include <SDL_syswm.h>
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "font.h"
-#include "layer_fixture.h"
+#include "pc/font.h"
+#include "tests/pc/layer_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver_file.h"
-#include "font.h"
-#include "graphics.h"
+#include "pc/driver_file.h"
+#include "pc/font.h"
+#include "pc/graphics.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "keys.h"
+#include "pc/keys.h"
 
 using pc::Key;
 using pc::KeyPress;

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "console.h"
-#include "graphics.h"
-#include "headless.h"
+#include "hosts/headless/headless.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
 
 class LayerTest : public ::testing::Test {
   protected:

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "layer_fixture.h"
+#include "tests/pc/layer_fixture.h"
 
 TEST_F(LayerTest, StartErrorsHaveTheirOwnCodeAndALineOfText) {
     const std::string dir = "/tmp/ring-layer-errors";

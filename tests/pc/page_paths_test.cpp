@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "page.h"
-#include "page_paths.h"
+#include "pc/page.h"
+#include "pc/page_paths.h"
 
 namespace {
 

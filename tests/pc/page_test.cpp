@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "font.h"
-#include "page.h"
+#include "pc/font.h"
+#include "pc/page.h"
 
 using pc::Page;
 

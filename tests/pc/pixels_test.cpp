@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "pixels.h"
+#include "pc/pixels.h"
 
 TEST(Pixels, FastPathMatchesTheTableForEveryColourAndPitch) {
     static pc::Page page;

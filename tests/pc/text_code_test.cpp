@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "font.h"
-#include "keys.h"
+#include "pc/font.h"
+#include "pc/keys.h"
 
 namespace {
 

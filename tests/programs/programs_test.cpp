@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "headless.h"
-#include "host.h"
+#include "hosts/headless/headless.h"
+#include "pc/host.h"
 #include "tools/programs.h"
 
 namespace {

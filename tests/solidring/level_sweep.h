@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "model.h"
+#include "solidring/model.h"
 
 namespace solidtest {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model.h"
-#include "surface.h"
+#include "solidring/model.h"
+#include "solidring/surface.h"
 
 namespace {
 

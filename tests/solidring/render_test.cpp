@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry.h"
-#include "graphics.h"
-#include "headless.h"
-#include "host.h"
-#include "level_sweep.h"
-#include "model.h"
-#include "page.h"
-#include "render.h"
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/page.h"
+#include "solidring/model.h"
+#include "solidring/render.h"
+#include "tests/solidring/level_sweep.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "surface.h"
+#include "solidring/surface.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
+#include "pc/host.h"
+#include "pc/keys.h"
+#include "pc/page.h"
+#include "solidring/model.h"
+#include "solidring/render.h"
+#include "solidring/viewer.h"
 #include "tests/common/glyph_text.h"
-#include "geometry.h"
-#include "headless.h"
-#include "host.h"
-#include "keys.h"
-#include "level_sweep.h"
-#include "model.h"
-#include "page.h"
-#include "render.h"
-#include "viewer.h"
+#include "tests/solidring/level_sweep.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics.h"
-#include "headless.h"
-#include "host.h"
-#include "page.h"
+#include "hosts/headless/headless.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/page.h"
 
 namespace wiretest {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model.h"
+#include "wirering/model.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "font.h"
-#include "graphics_fixture.h"
-#include "panel.h"
+#include "pc/font.h"
+#include "tests/wirering/graphics_fixture.h"
+#include "wirering/panel.h"
 
 namespace {
 

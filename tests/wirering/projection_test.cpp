@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics_fixture.h"
-#include "model.h"
-#include "projection.h"
+#include "tests/wirering/graphics_fixture.h"
+#include "wirering/model.h"
+#include "wirering/projection.h"
 
 namespace {
 

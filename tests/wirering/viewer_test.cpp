@@ -10,16 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry.h"
+#include "hosts/headless/headless.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/keys.h"
 #include "tests/common/glyph_text.h"
-#include "geometry.h"
-#include "graphics.h"
-#include "headless.h"
-#include "host.h"
-#include "keys.h"
-#include "model.h"
-#include "panel.h"
-#include "projection.h"
-#include "viewer.h"
+#include "wirering/model.h"
+#include "wirering/panel.h"
+#include "wirering/projection.h"
+#include "wirering/viewer.h"
 
 namespace {
 

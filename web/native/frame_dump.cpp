@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "headless.h"
-#include "host.h"
-#include "png_file.h"
-#include "programs.h"
+#include "hosts/files/png_file.h"
+#include "hosts/headless/headless.h"
+#include "pc/host.h"
+#include "tools/programs.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

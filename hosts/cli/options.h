@@ -1,0 +1,37 @@
+// What a user can set on the command line of a desktop program: the window,
+// its picture, the pace, screenshots and recording. The window host reads it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "hosts/scaler/filter.h"
+
+namespace pc {
+
+// Who puts the picture on the screen.
+enum class Presenter {
+    Auto,      // what the platform does cheaply
+    Surface,   // our scaler into the window's surface
+    Renderer,  // SDL's renderer (a GPU, Wayland)
+};
+
+// Which picture a screenshot keeps.
+enum class ShotKind {
+    Page,    // the exact 640 x 350 page
+    Window,  // the 4:3 picture as the window shows it
+};
+
+struct WindowOptions {
+    bool full_screen = false;  // full screen from the start
+    int width = 0;             // window size in pixels; 0: the host's choice
+    int height = 0;
+    Filter filter = Filter::Sharp;
+    Presenter presenter = Presenter::Auto;
+    int refresh_hz = -1;  // the emulated display's rate; -1: the driver's, 0: unpaced
+    ShotKind shot = ShotKind::Page;
+    std::string record_path;                 // non-empty: record into this file from the start
+    size_t record_limit = 256u * 1024 * 1024;  // a recording stops at this file size
+};
+
+}  // namespace pc

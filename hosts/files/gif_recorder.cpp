@@ -1,0 +1,407 @@
+// The GIF recorder: a bounded queue of pages, an encoder thread that merges
+// them into frames of whole hundredths and stores each frame's changed
+// rectangle, and a file that is a valid GIF after every frame.
+#include "hosts/files/gif_recorder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+constexpr int kMinDelay = 2;          // browsers play 0 and 1 hundredth as 10
+constexpr int kMaxDelay = 65535;      // the GIF field's range
+constexpr uint8_t kTrailer = 0x3B;
+
+// A page and the colours it was shown with.
+struct Picture {
+    Page page;
+    uint32_t rgb[16];
+};
+
+bool same_colours(const Picture& a, const Picture& b) {
+    return std::memcmp(a.rgb, b.rgb, sizeof a.rgb) == 0;
+}
+
+bool same_picture(const Picture& a, const Picture& b) {
+    return same_colours(a, b) && std::memcmp(a.page.px, b.page.px, sizeof a.page.px) == 0;
+}
+
+struct Rect {
+    int left, top, width, height;
+};
+
+// The smallest rectangle that holds every pixel where a and b differ; 0 x 0
+// when none does.
+Rect changed_rect(const Page& a, const Page& b) {
+    int top = 0, bottom = kPageHeight - 1;
+    while (top < kPageHeight && std::memcmp(a.px[top], b.px[top], kPageWidth) == 0) ++top;
+    if (top == kPageHeight) return {0, 0, 0, 0};
+    while (std::memcmp(a.px[bottom], b.px[bottom], kPageWidth) == 0) --bottom;
+    int left = kPageWidth, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        int l = 0;
+        while (l < left && a.px[y][l] == b.px[y][l]) ++l;
+        left = std::min(left, l);
+        int r = kPageWidth - 1;
+        while (r > right && a.px[y][r] == b.px[y][r]) --r;
+        right = std::max(right, r);
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+struct GifRecorder::Impl {
+    // Shared between the frame loop and the encoder, under mu.
+    std::mutex mu;
+    std::condition_variable cv;
+    struct Slot {
+        Picture pic;
+        double t;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(kQueue);
+    int head = 0, count = 0;
+    bool busy = false;  // the encoder works on slots[head]
+    bool stopping = false;
+    double end_t = 0;
+    bool started = false;
+    double start_t = 0, last_t = 0;
+    long waits = 0, dropped = 0;
+    std::atomic<bool> ended{false};
+
+    // The encoder's own.
+    int fd;
+    size_t limit;
+    WhenBehind behind = WhenBehind::DropShort;
+    GifFileType* gif = nullptr;
+    std::vector<uint8_t> out;  // what giflib wrote since the last flush
+    size_t length = 0;         // of the file, trailer included
+    bool have_pending = false, have_shown = false;
+    std::unique_ptr<Picture> pending = std::make_unique<Picture>();  // not yet written
+    std::unique_ptr<Picture> shown = std::make_unique<Picture>();    // what the GIF shows so far
+    long pending_cs = 0;       // when the pending picture starts
+    uint32_t global_rgb[16] = {};
+    std::vector<GifPixelType> row = std::vector<GifPixelType>(kPageWidth);
+
+    RecordSummary summary;
+    bool finished = false;
+    std::thread encoder;
+
+    void run();
+    void take(const Slot& slot);
+    bool emit(long delay);
+    bool put_frame(const Rect& r, long delay, bool local_colours);
+    bool flush(bool first);
+    void fail(const std::string& why);
+    static int collect(GifFileType* gif, const GifByteType* bytes, int n);
+    long centis(double t) const { return std::lround((t - start_t) * 100.0); }
+};
+
+// giflib's output: kept until a whole unit can go into the file.
+int GifRecorder::Impl::collect(GifFileType* gif, const GifByteType* bytes, int n) {
+    auto* m = static_cast<Impl*>(gif->UserData);
+    m->out.insert(m->out.end(), bytes, bytes + n);
+    return n;
+}
+
+GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behind)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.fd = fd;
+    m.behind = behind;
+    m.summary.path = std::move(path);
+    // A write past the process's file size limit would fail (or end the
+    // process with SIGXFSZ): stop short of it instead.
+    rlimit rl{};
+    if (getrlimit(RLIMIT_FSIZE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        limit = std::min(limit, static_cast<size_t>(rl.rlim_cur));
+    m.limit = limit;
+    int err = 0;
+    m.gif = EGifOpen(&m, Impl::collect, &err);
+    if (m.gif == nullptr) {
+        m.fail("giflib could not start");
+    } else {
+        EGifSetGifVersion(m.gif, true);
+    }
+    m.encoder = std::thread([&m] { m.run(); });
+}
+
+GifRecorder::~GifRecorder() {
+    double t;
+    {
+        std::lock_guard<std::mutex> lk(impl_->mu);
+        t = impl_->last_t;
+    }
+    stop(t);
+}
+
+void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds) {
+    Impl& m = *impl_;
+    std::unique_lock<std::mutex> lk(m.mu);
+    if (m.stopping || m.ended) return;
+    if (!m.started) {
+        m.started = true;
+        m.start_t = seconds;
+    }
+    m.last_t = seconds;
+    if (m.count == kQueue) {
+        const int newest = (m.head + m.count - 1) % kQueue;
+        const bool newest_free = m.count > 1 || !m.busy;
+        if (m.behind == WhenBehind::DropShort && newest_free && seconds - m.slots[newest].t < 0.02) {
+            // The newest page was on view less than 0.02 s: this one takes its place.
+            Impl::Slot& s = m.slots[newest];
+            std::memcpy(s.pic.page.px, page.px, sizeof page.px);
+            for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+            s.t = seconds;
+            ++m.dropped;
+            return;
+        }
+        ++m.waits;
+        m.cv.wait(lk, [&m] { return m.count < kQueue || m.ended; });
+        if (m.ended) return;
+    }
+    Impl::Slot& s = m.slots[(m.head + m.count) % kQueue];
+    std::memcpy(s.pic.page.px, page.px, sizeof page.px);
+    for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+    s.t = seconds;
+    ++m.count;
+    m.cv.notify_all();
+}
+
+bool GifRecorder::ended() const { return impl_->ended; }
+
+RecordSummary GifRecorder::stop(double seconds) {
+    Impl& m = *impl_;
+    {
+        std::lock_guard<std::mutex> lk(m.mu);
+        if (!m.stopping) {
+            m.stopping = true;
+            m.end_t = std::max(seconds, m.last_t);
+        }
+        m.cv.notify_all();
+    }
+    if (m.encoder.joinable()) m.encoder.join();
+    if (!m.finished) {
+        m.finished = true;
+        if (m.gif != nullptr) EGifCloseFile(m.gif, nullptr);  // its trailer is in the file already
+        m.gif = nullptr;
+        m.summary.bytes = m.length;
+        m.summary.waits = m.waits;
+        m.summary.dropped = m.dropped;
+        if (close(m.fd) != 0 && m.summary.stopped_by.empty() && m.summary.frames > 0)
+            m.summary.stopped_by = std::strerror(errno);
+        if (m.summary.frames == 0) unlink(m.summary.path.c_str());  // not a picture worth keeping
+    }
+    return m.summary;
+}
+
+void GifRecorder::Impl::run() {
+    const double cpu0 = thread_cpu_seconds();
+    std::unique_lock<std::mutex> lk(mu);
+    for (;;) {
+        cv.wait(lk, [this] { return count > 0 || stopping; });
+        if (count == 0) break;
+        busy = true;
+        lk.unlock();
+        if (!ended) take(slots[head]);
+        lk.lock();
+        busy = false;
+        head = (head + 1) % kQueue;
+        --count;
+        cv.notify_all();
+    }
+    const long end_cs = started ? centis(end_t) : 0;
+    lk.unlock();
+    // The last picture lasts until the end, and at least the shortest delay.
+    if (!ended && have_pending) emit(std::max<long>(end_cs - pending_cs, kMinDelay));
+    summary.encode_seconds = thread_cpu_seconds() - cpu0;
+}
+
+// One page from the queue: merged into the pending picture or making it a
+// frame of its own.
+void GifRecorder::Impl::take(const Slot& slot) {
+    const long cs = centis(slot.t);
+    if (!have_pending) {
+        // The first page: the file starts with its colours as the global table.
+        std::memcpy(global_rgb, slot.pic.rgb, sizeof global_rgb);
+        ColorMapObject* map = GifMakeMapObject(16, nullptr);
+        if (map == nullptr) return fail("out of memory");
+        for (int i = 0; i < 16; ++i)
+            map->Colors[i] = {static_cast<GifByteType>(global_rgb[i] >> 16),
+                              static_cast<GifByteType>(global_rgb[i] >> 8),
+                              static_cast<GifByteType>(global_rgb[i])};
+        // A pixel is 35:48 as wide as high, for the 4:3 look: (32 + 15) / 64.
+        gif->AspectByte = 32;
+        const int rc = EGifPutScreenDesc(gif, kPageWidth, kPageHeight, 4, 0, map);
+        GifFreeMapObject(map);
+        // Loop forever, as people expect of a recording shown on a page.
+        static const GifByteType netscape[] = "NETSCAPE2.0";
+        static const GifByteType loop[] = {1, 0, 0};
+        if (rc != GIF_OK || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+            EGifPutExtensionBlock(gif, 11, netscape) != GIF_OK ||
+            EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
+            return fail("giflib could not write the header");
+        if (!flush(true)) return;
+        *pending = slot.pic;
+        pending_cs = cs;
+        have_pending = true;
+        return;
+    }
+    if (same_picture(slot.pic, *pending)) return;  // a held picture is one long frame
+    if (cs - pending_cs < kMinDelay) {
+        *pending = slot.pic;  // shown within the same 0.02 s: the last one stays
+        return;
+    }
+    if (!emit(cs - pending_cs)) return;
+    *pending = slot.pic;
+    pending_cs = cs;
+}
+
+// Writes the pending picture as a frame lasting delay hundredths.
+bool GifRecorder::Impl::emit(long delay) {
+    Rect r{0, 0, kPageWidth, kPageHeight};
+    // New colours change every pixel on view: the whole page again.
+    if (have_shown && same_colours(*pending, *shown)) {
+        r = changed_rect(pending->page, shown->page);
+        if (r.width == 0) r = {0, 0, 1, 1};  // merges came back to the same picture
+    }
+    const bool local = std::memcmp(pending->rgb, global_rgb, sizeof global_rgb) != 0;
+    long first = std::min<long>(delay, kMaxDelay);
+    if (!put_frame(r, first, local)) return false;
+    // Past the field's range the picture goes on in frames of one pixel.
+    for (long left = delay - first; left > 0; left -= first) {
+        first = std::min<long>(left, kMaxDelay);
+        if (!put_frame({0, 0, 1, 1}, std::max<long>(first, kMinDelay), local)) return false;
+    }
+    std::swap(pending, shown);
+    have_shown = true;
+    return true;
+}
+
+bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;  // the next frame draws over this one
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = static_cast<int>(delay);
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType ext[4];
+    const size_t n = EGifGCBToExtension(&gcb, ext);
+    ColorMapObject* map = nullptr;
+    if (local_colours) {
+        map = GifMakeMapObject(16, nullptr);
+        if (map == nullptr) {
+            fail("out of memory");
+            return false;
+        }
+        for (int i = 0; i < 16; ++i)
+            map->Colors[i] = {static_cast<GifByteType>(pending->rgb[i] >> 16),
+                              static_cast<GifByteType>(pending->rgb[i] >> 8),
+                              static_cast<GifByteType>(pending->rgb[i])};
+    }
+    if (map == nullptr && gif->Image.ColorMap != nullptr) {
+        // giflib 5.2 forgets the last frame's own colours without freeing them.
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
+    bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK &&
+              EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, map) == GIF_OK;
+    if (map != nullptr) GifFreeMapObject(map);
+    for (int y = r.top; ok && y < r.top + r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) row[x] = pending->page.px[y][r.left + x] & 15;
+        ok = EGifPutLine(gif, row.data(), r.width) == GIF_OK;
+    }
+    if (!ok) {
+        fail("giflib could not encode a frame");
+        return false;
+    }
+    if (!flush(false)) return false;
+    ++summary.frames;
+    summary.centiseconds += delay;
+    return true;
+}
+
+// Puts what giflib wrote since the last flush into the file, so that the file
+// is a whole GIF again afterwards: the new bytes go over the old trailer and
+// end with a trailer of their own. The first byte is written last, so that
+// until the unit is wholly on disk the old trailer still ends the GIF; a
+// failed write is cut off again.
+bool GifRecorder::Impl::flush(bool first) {
+    out.push_back(kTrailer);
+    const size_t base = first ? 0 : length - 1;  // where the unit starts
+    const size_t new_length = base + out.size();
+    if (new_length > limit) {
+        out.clear();
+        fail("the file reached its size limit (" + std::to_string(limit) + " bytes)");
+        return false;
+    }
+    auto put = [this](const uint8_t* p, size_t n, size_t at) {
+        while (n > 0) {
+            const ssize_t w = pwrite(fd, p, n, static_cast<off_t>(at));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            p += w;
+            n -= static_cast<size_t>(w);
+            at += static_cast<size_t>(w);
+        }
+        return true;
+    };
+    const bool ok = first ? put(out.data(), out.size(), 0)
+                          : put(out.data() + 1, out.size() - 1, base + 1) && put(out.data(), 1, base);
+    if (!ok) {
+        const int err = errno;
+        if (ftruncate(fd, static_cast<off_t>(length)) != 0) {
+            // Cannot happen on a file we could write; say so rather than hide it.
+            fail(std::string("could not cut off a failed write: ") + std::strerror(errno));
+        } else {
+            fail(std::strerror(err != 0 ? err : ENOSPC));
+        }
+        out.clear();
+        return false;
+    }
+    length = new_length;
+    out.clear();
+    return true;
+}
+
+void GifRecorder::Impl::fail(const std::string& why) {
+    if (summary.stopped_by.empty()) summary.stopped_by = why;
+    std::lock_guard<std::mutex> lk(mu);
+    ended = true;
+    cv.notify_all();  // a frame loop waiting for a slot goes on
+}
+
+std::string describe(const RecordSummary& s) {
+    char buf[160];
+    if (!s.ok()) {
+        return "recording failed" + (s.stopped_by.empty() ? std::string() : ": " + s.stopped_by) +
+               "; nothing saved";
+    }
+    std::snprintf(buf, sizeof buf, "saved %s (%ld frames, %.2f s, %zu bytes)", s.path.c_str(),
+                  s.frames, s.centiseconds / 100.0, s.bytes);
+    std::string text = buf;
+    if (!s.stopped_by.empty()) text = "recording stopped: " + s.stopped_by + "; " + text;
+    return text;
+}
+
+}  // namespace pc

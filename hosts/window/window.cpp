@@ -1,0 +1,540 @@
+// The desktop host: the visual page in an SDL2 window with the look of a 4:3
+// monitor, paced by a clock at the emulated refresh, keys through SdlKeys.
+#include "hosts/window/window.h"
+
+#include "hosts/scaler/scaler.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+
+#include "hosts/files/gif_recorder.h"
+#include "hosts/files/numbered_file.h"
+#include "hosts/files/png_file.h"
+#include "hosts/terminal/signals.h"
+#include "hosts/terminal/terminal.h"
+#include "hosts/window/window_keys.h"
+#include "hosts/window/x11_desktop.h"
+#include "hosts/window/x11_probe.h"
+#include "pc/graphics.h"
+
+namespace pc {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a display may take to answer a new connection: a live one,
+// even across a slow network, takes well under a second.
+constexpr int kDisplayAnswerMs = 5000;
+
+// Formats our 0xAARRGGBB words can be written into as they are.
+bool direct_format(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// 350 lines shown 4:3: the size asked for, else 960 x 720 when the desktop
+// has room, else 640 x 480.
+void window_size(const WindowOptions& o, int* w, int* h) {
+    *w = 640;
+    *h = 480;
+    SDL_Rect usable;
+    if (o.width > 0 && o.height > 0) {
+        *w = o.width;
+        *h = o.height;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1000 && usable.h >= 780) {
+        *w = 960;
+        *h = 720;
+    }
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+    std::string name;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    bool video = false;
+    bool quit = false;
+
+    // Our scaler into the window's surface, or into a texture of the
+    // picture's size that SDL's renderer copies 1:1.
+    bool use_surface = false;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_w = 0, texture_h = 0;
+    SDL_Surface* surface = nullptr;  // the one the plan was made for; SDL owns it
+    std::vector<uint32_t> convert;   // for a surface of another pixel format
+    ScalePlan plan;
+    bool full_update = true;  // the whole output, bars included, after a size change or an expose
+
+    SdlKeys keys;
+
+    // What the window shows: pages live as long as the program does.
+    const Page* shown = nullptr;
+    uint32_t rgb[16] = {};
+
+    const uint32_t* icon = nullptr;  // 0xAARRGGBB, icon_size x icon_size
+    int icon_size = 0;
+
+    bool managed = true;  // a window manager runs (see x11_desktop.h)
+    bool full = false;
+    SDL_Rect windowed = {0, 0, 640, 480};  // where to go back to from full screen
+
+    Clock::duration period{};
+    Clock::time_point next{};
+
+    std::unique_ptr<GifRecorder> recorder;
+    bool recorded_from_options = false;
+
+    bool open_renderer();
+    void present();
+    void present_surface();
+    void present_renderer();
+    void picture_into(uint32_t* dst, size_t pitch);
+    std::string screenshot(std::string* why);
+    void handle(const SDL_Event& e, KeyQueue* queue);
+    void set_full_screen(bool on);
+    void set_icon();
+    void start_recording(const std::string& path);
+    void stop_recording();
+    std::string title() const;
+    void show_title();
+};
+
+// The program's name, and what it is doing besides.
+std::string WindowHost::Impl::title() const {
+    std::string t = name;
+    if (recorder != nullptr) t += " - recording";
+    if (keys.held()) t += " - paused (press a key)";
+    return t;
+}
+
+void WindowHost::Impl::set_icon() {
+    if (icon == nullptr || icon_size <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon), icon_size, icon_size,
+                                                        32, icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+// Desktop full screen. A window manager does it when asked; without one
+// nobody acts on the request while SDL takes the display's size as granted,
+// so the host covers the display with the borderless window itself.
+void WindowHost::Impl::set_full_screen(bool on) {
+    if (window == nullptr || on == full) return;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    }
+    if (managed) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on) SDL_SetWindowSize(window, windowed.w, windowed.h);
+    } else if (on) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &b) != 0) return;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, b.x, b.y);
+        SDL_SetWindowSize(window, b.w, b.h);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    full = on;
+    full_update = true;
+    present();
+}
+
+namespace {
+
+// A recording's clock: the steady clock, in seconds.
+double now_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+// Into path, or the first free <program>-NNNN.gif when it is empty; never
+// over an existing file.
+void WindowHost::Impl::start_recording(const std::string& path) {
+    std::string file = path;
+    const int fd = path.empty() ? create_numbered_file(name.c_str(), "gif", &file)
+                                : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
+                     path.empty() ? "" : " into ", path.c_str(), std::strerror(errno));
+        return;
+    }
+    recorder = std::make_unique<GifRecorder>(fd, file, options.record_limit);
+    std::fprintf(stderr, "recording %s\n", file.c_str());
+    if (shown != nullptr) recorder->frame(*shown, rgb, now_seconds());  // what is on view now
+    show_title();
+}
+
+// Finishes the file and says what it holds.
+void WindowHost::Impl::stop_recording() {
+    if (recorder == nullptr) return;
+    const RecordSummary summary = recorder->stop(now_seconds());
+    recorder.reset();
+    std::fprintf(stderr, "%s\n", describe(summary).c_str());
+    show_title();
+}
+
+void WindowHost::Impl::show_title() {
+    if (window == nullptr) return;
+    SDL_SetWindowTitle(window, title().c_str());
+}
+
+bool WindowHost::Impl::open_renderer() {
+    // No vsync: displays without a real one (Xvfb reports 0 Hz) pace presents
+    // at some rate of their own, which would fight the emulated 70 / 60 Hz;
+    // wait_refresh keeps that clock itself.
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer != nullptr;
+}
+
+// The picture (black before the first page) at dst, the plan's picture size.
+void WindowHost::Impl::picture_into(uint32_t* dst, size_t pitch) {
+    if (shown != nullptr) {
+        scale_picture(plan, *shown, rgb, dst, pitch);
+        return;
+    }
+    auto* row = reinterpret_cast<uint8_t*>(dst);
+    for (int y = 0; y < plan.picture.h; ++y, row += pitch)
+        std::fill_n(reinterpret_cast<uint32_t*>(row), plan.picture.w, 0xFF000000u);
+}
+
+// A screenshot of the kind the options ask for; the file's name, or empty.
+// The window's kind is the picture the scaler makes for the window's
+// present size, whichever presenter shows it.
+std::string WindowHost::Impl::screenshot(std::string* why) {
+    if (shown == nullptr) return {};
+    if (options.shot == ShotKind::Page) return save_screenshot(name.c_str(), *shown, rgb, why);
+    const Rect r = plan.picture;
+    if (r.w <= 0 || r.h <= 0) {
+        *why = "the window shows no picture";
+        return {};
+    }
+    std::vector<uint32_t> px(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    scale_picture(plan, *shown, rgb, px.data(), static_cast<size_t>(r.w) * 4);
+    return save_picture(name.c_str(), r.w, r.h, px.data(), why);
+}
+
+void WindowHost::Impl::present() {
+    if (use_surface)
+        present_surface();
+    else
+        present_renderer();
+}
+
+// The surface is fetched every frame: after a size change SDL frees it, and
+// the picture must follow the size the surface really has.
+void WindowHost::Impl::present_surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s == nullptr) return;
+    if (s != surface || s->w != plan.out_w || s->h != plan.out_h) {
+        plan = make_scale_plan(options.filter, s->w, s->h);
+        surface = s;
+        full_update = true;
+    }
+    const bool direct = direct_format(s->format->format);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    uint32_t* out = static_cast<uint32_t*>(s->pixels);
+    size_t pitch = static_cast<size_t>(s->pitch);
+    if (!direct) {  // rare (a 16-bit display): scale beside it, then convert
+        convert.resize(static_cast<size_t>(s->w) * s->h);
+        out = convert.data();
+        pitch = static_cast<size_t>(s->w) * 4;
+    }
+    if (full_update || !direct) clear_bars(plan, out, pitch);
+    const Rect r = plan.picture;
+    picture_into(reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + r.y * pitch) + r.x, pitch);
+    if (!direct)
+        SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch), s->format->format,
+                          s->pixels, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const int sent = full_update ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    full_update = sent != 0;  // a surface gone stale in between: all of it again next time
+}
+
+void WindowHost::Impl::present_renderer() {
+    if (renderer == nullptr) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w != plan.out_w || h != plan.out_h) plan = make_scale_plan(options.filter, w, h);
+    const Rect r = plan.picture;
+    if (texture == nullptr || texture_w != r.w || texture_h != r.h) {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        texture = r.w > 0 ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h)
+                          : nullptr;
+        texture_w = r.w;
+        texture_h = r.h;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        picture_into(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
+        SDL_UnlockTexture(texture);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer);
+}
+
+void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
+    switch (keys.feed(e, queue)) {
+        case SdlKeys::Action::Quit:
+            quit = true;
+            return;
+        case SdlKeys::Action::PrintScreen:
+            if (shown != nullptr) {
+                std::string why;
+                const std::string file = screenshot(&why);
+                if (file.empty())
+                    std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
+                                 why.c_str());
+                else
+                    std::fprintf(stderr, "saved %s\n", file.c_str());
+            }
+            return;
+        case SdlKeys::Action::Record:
+            if (recorder != nullptr)
+                stop_recording();
+            else
+                start_recording({});
+            return;
+        case SdlKeys::Action::FullScreen:
+            // A window manager may have changed it by its own keys: SDL knows.
+            if (managed) full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+            set_full_screen(!full);
+            return;
+        case SdlKeys::Action::Pause:
+        case SdlKeys::Action::Resume:
+            show_title();
+            return;
+        case SdlKeys::Action::Queued:
+        case SdlKeys::Action::None:
+            break;
+    }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        full_update = true;
+        present();
+    } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        present();  // the texture is written again every present
+    }
+}
+
+WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->name = program_name;
+    impl_->options = options;
+    install_signal_handlers();
+}
+
+void WindowHost::set_icon(const uint32_t* argb, int size) {
+    impl_->icon = argb;
+    impl_->icon_size = size;
+}
+
+WindowHost::~WindowHost() {
+    close_display();
+    SDL_Quit();
+}
+
+int WindowHost::open_display(int refresh_hz) {
+    Impl& m = *impl_;
+    close_display();
+    SDL_SetMainReady();
+    // Ctrl+C in the terminal ends the program as a signal does, not as a
+    // closed window; the terminal code restores the terminal on the way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Crisp pixels unless the user's environment asks otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Only a desktop counts as a display: without one, SDL would go on to try
+    // the console's own drivers, which can hang on a machine without them.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* driver = std::getenv("DISPLAY") != nullptr           ? "x11"
+                             : std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland"
+                                                                         : nullptr;
+        if (driver == nullptr) return grNoDisplay;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    }
+    // Without a GPU, Mesa's software renderer starts a thread per core for
+    // a window that shows 640 x 350 pixels; two do it in time at a quarter
+    // less CPU (measured under Xvfb). A user's own setting is kept.
+    setenv("LP_NUM_THREADS", "2", 0);
+    // A dead or stuck X server takes the connection and never answers, and
+    // Xlib would wait for it for good: it is asked first, with a bound.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr &&
+        !x11_display_answers(nullptr, kDisplayAnswerMs)) {
+        std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(), std::getenv("DISPLAY"));
+        return grNoDisplay;
+    }
+    // The window's surface drawn by the CPU, not through a GPU-backed
+    // renderer (27.8 ms a frame instead of 2.6 under Xvfb). SDL reads this
+    // once, at the first surface; the user's own setting wins over ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNoDisplay;
+    m.video = true;
+
+    int w = 0, h = 0;
+    window_size(m.options, &w, &h);
+    // Placement is the window manager's; shown once it has its place.
+    m.window = SDL_CreateWindow(m.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    // Our scaler into the window's surface costs a tenth of SDL's OpenGL
+    // renderer without a GPU (under Xvfb); X11 gives the surface cheaply.
+    // Elsewhere (Wayland has no native surface) the renderer, and it is the
+    // fallback when the surface fails.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m.use_surface = m.options.presenter == Presenter::Surface ||
+                    (m.options.presenter == Presenter::Auto && driver != nullptr && std::strcmp(driver, "x11") == 0);
+    m.plan = ScalePlan{};
+    m.surface = nullptr;
+    m.full_update = true;
+    if (m.window != nullptr && m.use_surface && SDL_GetWindowSurface(m.window) == nullptr) m.use_surface = false;
+    if (m.window == nullptr || (!m.use_surface && !m.open_renderer())) {
+        close_display();
+        return grNoDisplay;
+    }
+    SDL_StartTextInput();
+    // The X events themselves, for the modifiers held at each key press.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // SDL centres every window and marks the place as the user's, so
+    // several viewers would open exactly on top of each other: a window
+    // manager is left to place it, and without one the host puts it where it
+    // covers no other. Both before it is shown, and after the renderer is
+    // made, which may make the window anew.
+    m.set_icon();
+    m.managed = has_window_manager(m.window);
+    SDL_Rect bounds;
+    int x = 0, y = 0;
+    if (m.managed)
+        leave_place_to_manager(m.window);
+    else if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && free_place(m.window, bounds, &x, &y))
+        SDL_SetWindowPosition(m.window, x, y);
+    SDL_ShowWindow(m.window);
+
+    m.quit = false;
+    m.shown = nullptr;
+    if (m.options.refresh_hz >= 0) refresh_hz = m.options.refresh_hz;
+    m.period = refresh_hz > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(1.0 / refresh_hz))
+                              : Clock::duration::zero();
+    m.next = Clock::now();
+    m.full = false;
+    if (m.options.full_screen) m.set_full_screen(true);
+    m.present();
+    defer_signals(true);  // from now on a signal ends the program through poll
+    if (!m.options.record_path.empty() && !m.recorded_from_options) {
+        m.recorded_from_options = true;  // one file, even if graphics open again
+        m.start_recording(m.options.record_path);
+    }
+    return 0;
+}
+
+void WindowHost::close_display() {
+    Impl& m = *impl_;
+    m.stop_recording();  // every way out of graphics ends here: q, a closed window, a signal
+    if (m.texture != nullptr) SDL_DestroyTexture(m.texture);
+    if (m.renderer != nullptr) SDL_DestroyRenderer(m.renderer);
+    if (m.window != nullptr) SDL_DestroyWindow(m.window);
+    m.texture = nullptr;
+    m.texture_w = m.texture_h = 0;
+    m.renderer = nullptr;
+    m.surface = nullptr;
+    m.window = nullptr;
+    m.shown = nullptr;
+    if (m.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m.video = false;
+    defer_signals(false);
+}
+
+void WindowHost::show(const Page& page, const uint32_t rgb[16]) {
+    Impl& m = *impl_;
+    if (m.window == nullptr) return;
+    for (int i = 0; i < 16; ++i) m.rgb[i] = rgb[i] & 0xFFFFFF;
+    m.shown = &page;
+    m.present();
+    if (m.recorder != nullptr) {
+        m.recorder->frame(page, m.rgb, now_seconds());
+        if (m.recorder->ended()) m.stop_recording();  // full disk or the size limit
+    }
+}
+
+void WindowHost::wait_refresh() {
+    Impl& m = *impl_;
+    if (m.period == Clock::duration::zero()) return;
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point due = m.next + m.period;
+    if (now > due + m.period) {
+        m.next = now;  // fell behind by more than a frame: start the beat again
+        return;
+    }
+    std::this_thread::sleep_until(due);
+    m.next = due;
+}
+
+bool WindowHost::poll(KeyQueue* keys, bool wait) {
+    Impl& m = *impl_;
+    if (!m.video) return !m.quit;  // no window: no keys (text mode reads the terminal)
+    // A signal ends the program as closing the window does; the process
+    // ends by it once the program is out (signals.h).
+    if (pending_signal() != 0) m.quit = true;
+    SDL_Event e;
+    if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
+    while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    // Held by Pause: the program stops here until the next key.
+    while (!m.quit && m.keys.held()) {
+        SDL_Delay(5);
+        while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    }
+    // Waiting looks for events every 5 ms: the window stays live, and the
+    // core sleeps in between. Not SDL_WaitEventTimeout: when an event ends
+    // its wait, SDL sends a wake-up to the window over a second connection,
+    // and if that event closed the window, the server may get the wake-up
+    // after the window is gone and the X error ends the program with 1.
+    while (wait && !m.quit && keys->empty()) {
+        SDL_Delay(5);
+        if (pending_signal() != 0) m.quit = true;
+        if (m.recorder != nullptr && m.recorder->ended()) m.stop_recording();
+        while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+    }
+    return !m.quit;
+}
+
+void WindowHost::text_write(const char* s, size_t n) {
+    terminal_write(s, n);
+}
+
+int WindowHost::text_getch() {
+    return terminal_getch();
+}
+
+int WindowHost::text_getc() {
+    return terminal_getc();
+}
+
+void WindowHost::text_restore() {
+    terminal_restore();
+}
+
+}  // namespace pc
