@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::WindowHost host(program.name, options);
     host.set_icon(ring::kIcon, ring::kIconSize);
-    return pc::run_program(&host, [&program] { return program.main(program); });
+    return pc::run_program(&host, [] { return solid::kSolidring.main(solid::kSolidring); });
 }

@@ -80,7 +80,7 @@ void axis(Filter filter, int n, int m, std::vector<int32_t>* index, std::vector<
             i = static_cast<int>((long(2 * x + 1) * n) / (2L * m));
         }
         (*index)[x] = i;
-        (*weight)[x] = w * 0x10001u;
+        (*weight)[x] = w;
     }
     for (int x = m; x < padded; ++x) (*index)[x] = (*index)[m - 1];
 }
@@ -94,7 +94,7 @@ void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut,
     const int32_t* index = plan.x_index.data();
     const uint32_t* weight = plan.x_weight.data();
     for (int x = 0; x < n; ++x) {
-        const uint32_t w = weight[x] & 0xFFFF;
+        const uint32_t w = weight[x];
         const uint32_t c0 = lut.px[src[index[x]] & 15];
         out[x] = w == 0 ? c0 : mix(c0, lut.px[src[index[x] + 1] & 15], w);
     }
@@ -133,7 +133,7 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
     auto* out = reinterpret_cast<uint8_t*>(dst);
     for (int y = 0; y < ph; ++y, out += pitch) {
         const int i = plan.y_index[y];
-        const uint32_t w = plan.y_weight[y] & 0xFFFF;
+        const uint32_t w = plan.y_weight[y];
         auto* row = reinterpret_cast<uint32_t*>(out);
         if (w == 0)
             std::memcpy(row, source_row(i), size_t(pw) * 4);

@@ -58,7 +58,7 @@ void plan_vector_columns(ScalePlan* plan) {
         });
     auto some = [&](auto pred) { return std::any_of(plan->x_weight.begin(), plan->x_weight.end(), pred); };
     plan->x_blend = some([](uint32_t w) { return w != 0; });
-    plan->x_half = !some([](uint32_t w) { return w != 0 && w != 128 * 0x10001u; });
+    plan->x_half = !some([](uint32_t w) { return w != 0 && w != 128; });
 }
 
 namespace {
@@ -66,10 +66,11 @@ namespace {
 #ifdef RING_HAVE_X86
 // mix() exactly: (c0 256 + d w + 128) >> 8 with d = c1 - c0 is c0 plus d w / 256
 // rounded half up, which is what mulhrs gives for d times w 128. w holds
-// each column's weight in both 16-bit halves.
+// each column's weight, 0..255 in each 32-bit pixel's place.
 __attribute__((target("avx2"))) inline __m256i mix8(__m256i c0, __m256i c1, __m256i w) {
     const __m256i low = _mm256_set1_epi32(0xFF00FF);
-    const __m256i w128 = _mm256_slli_epi16(w, 7);
+    // The weight in both 16-bit halves, for red-blue and alpha-green alike.
+    const __m256i w128 = _mm256_slli_epi16(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), 7);
     const __m256i rb0 = _mm256_and_si256(c0, low), ag0 = _mm256_srli_epi16(c0, 8);
     const __m256i rb1 = _mm256_and_si256(c1, low), ag1 = _mm256_srli_epi16(c1, 8);
     // Each channel's change keeps it in 0..255, so the changes add to c0
@@ -192,7 +193,7 @@ __attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8
 
 __attribute__((target("avx2"))) void mix_rows_avx2(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out,
                                                    int n) {
-    const __m256i vw = _mm256_set1_epi32(static_cast<int>(w * 0x10001u));
+    const __m256i vw = _mm256_set1_epi32(static_cast<int>(w));
     int x = 0;
     if (w == 128)  // a half mix is an average, rounded up alike
         for (; x + 8 <= n; x += 8) {
