@@ -367,6 +367,7 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
 }
 
 void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color) {
+    const uint64_t ink = 0x0101010101010101ull * color;
     for (long long cx = x; *text != '\0'; ++text, cx += 8) {
         if (cx >= W) break;
         if (cx + 8 <= 0) continue;
@@ -376,7 +377,7 @@ void page_text(Page* page, const Font* font, int x, int y, const char* text, uin
             const long long py = static_cast<long long>(y) + row;
             if (g[row] == 0 || py < 0 || py >= H) continue;
             if (whole) {
-                paths::glyph_row_fast(&page->px[py][cx], g[row], color);
+                paths::glyph_row_fast(&page->px[py][cx], g[row], ink);
                 continue;
             }
             for (int col = 0; col < 8; ++col)

@@ -37,23 +37,6 @@ void walk(Page* page, long long at, long long n, long long q, long long r, long 
     }
 }
 
-// walk for a line with both ends on the page, without a division: its
-// ratio starts at exactly 1/2, and the slope dv * ceil(2^32 / du) exceeds
-// the true one by less than dv / 2^32 a step, by less than 639 * 639 / 2^32
-// < 2^-13 in all, while a ratio lies at least 1 / (2 du) > 2^-11 below the
-// next whole number: every floor is still the true one.
-void walk_on_page(Page* page, long long at, long long n, long long dv, long long du,
-                  long long ustep, long long vstep, uint8_t color) {
-    uint64_t acc = uint64_t{1} << 31;
-    const uint64_t slope = static_cast<uint64_t>(dv) * kReciprocals.r[du];
-    uint8_t* const base = &page->px[0][0];
-    for (long long i = 0; i < n; ++i) {
-        base[at + static_cast<long long>(acc >> 32) * vstep] = color;
-        acc += slope;
-        at += ustep;
-    }
-}
-
 // The crossing of an exact walk in fixed point with 32 fraction bits, for
 // polygons whose vertices lie within +-2^12, so den <= 2^13. x starts at
 // the crossing rounded up, and each step is rounded up: to a unit of 2^-32
@@ -123,30 +106,6 @@ void sort_by_first(EdgeWalk* e, int n) {
 }
 
 }  // namespace
-
-bool line_on_page_fast(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
-    if (!(static_cast<unsigned long long>(x1) < W && static_cast<unsigned long long>(x2) < W &&
-          static_cast<unsigned long long>(y1) < kPageHeight && static_cast<unsigned long long>(y2) < kPageHeight))
-        return false;
-    // The walk of line_walk, set up with selects in place of branches that
-    // a line's direction would make as likely one way as the other.
-    const long long adx = std::llabs(x2 - x1), ady = std::llabs(y2 - y1);
-    const long long xm = -static_cast<long long>(adx >= ady);  // all ones when x is the major axis
-    const long long u1 = (x1 & xm) | (y1 & ~xm), v1 = (y1 & xm) | (x1 & ~xm);
-    const long long u2 = (x2 & xm) | (y2 & ~xm), v2 = (y2 & xm) | (x2 & ~xm);
-    const long long sw = -static_cast<long long>(u1 > u2);  // walk from the smaller u
-    const long long ua = (u2 & sw) | (u1 & ~sw), va = (v2 & sw) | (v1 & ~sw);
-    const long long vb = (v1 & sw) | (v2 & ~sw);
-    const long long du = (adx & xm) | (ady & ~xm), dv = (ady & xm) | (adx & ~xm);
-    const long long ustep = (1 & xm) | (W & ~xm), vunit = (W & xm) | (1 & ~xm);
-    const long long vstep = vb >= va ? vunit : -vunit;
-    if (du == 0) {
-        page->px[y1][x1] = color;
-        return true;
-    }
-    walk_on_page(page, va * vunit + ua * ustep, du + 1, dv, du, ustep, vstep, color);
-    return true;
-}
 
 void walk_fast(Page* page, const LineWalk& w, uint8_t color) {
     if (w.du == 0) {

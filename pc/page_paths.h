@@ -63,8 +63,6 @@ bool edges_of(int n, const long long* xs, const long long* ys, Edges* e);  // fa
 void fill_rows(Page* page, Edges e, uint8_t color);
 
 // page_fast.cpp (and page_fast.h, inline): the same pixels, sooner.
-// Lines with both ends on the page; false, drawing nothing, for others.
-bool line_on_page_fast(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color);
 void walk_fast(Page* page, const LineWalk& w, uint8_t color);
 // Polygons monotone in y (e.turns <= 2) only.
 void fill_monotone_fast(Page* page, const Edges& e, uint8_t color);

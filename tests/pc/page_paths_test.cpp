@@ -143,7 +143,7 @@ TEST(FastPaths, GlyphRowSetsTheInkBitsOnly) {
             for (int i = 0; i < 8; ++i) plain[i] = fast[i] = static_cast<uint8_t>((bits + 3 * i) % 16);
             for (int col = 0; col < 8; ++col)
                 if (bits & (0x80 >> col)) plain[col] = color;
-            paths::glyph_row_fast(fast, static_cast<uint8_t>(bits), color);
+            paths::glyph_row_fast(fast, static_cast<uint8_t>(bits), 0x0101010101010101ull * color);
             ASSERT_EQ(std::memcmp(plain, fast, 8), 0) << "bits " << bits;
         }
     }
