@@ -13,9 +13,9 @@
 
 #include "hosts/files/gif_recorder.h"
 #include "hosts/headless/headless.h"
+#include "pc/keys.h"
 #include "pc/pixels.h"
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -76,47 +76,47 @@ void frames(benchmark::State& state, Script script, long skip, bool convert, Vie
     }
 }
 
-auto wire_vga = [] { return wire::viewer_main({9, 6}); };
-auto wire_ega = [] { return wire::viewer_main({3, 12}); };
-auto solid = [] { return solid::viewer_main(); };
+// The program's whole life, its start keys typed first.
+auto run_of(const char* name) {
+    const pc::Program* program = ring::find_program(name);
+    return [program] { return program->main(*program); };
+}
 
-void none(pc::HeadlessHost&) {}
 void stereo(pc::HeadlessHost& h) { h.keys("+"); }
-void leave_help(pc::HeadlessHost& h) { h.keys(" "); }
 // P1 and P2 far out with a large step: the toroid swings far about them and
 // the depth keys span millions.
 void far_axis(pc::HeadlessHost& h) {
     h.keys(" ").keys(" ").line("30000").keys("1");
-    for (int i = 0; i < 30; ++i) h.ext(77);
+    for (int i = 0; i < 30; ++i) h.ext(pc::scan::Right);
     h.keys("2");
-    for (int i = 0; i < 30; ++i) h.ext(81);
+    for (int i = 0; i < 30; ++i) h.ext(pc::scan::PageDown);
 }
 
-void BM_Wirering(benchmark::State& s) { frames(s, none, 2, false, wire_vga); }
-void BM_WireringScreen(benchmark::State& s) { frames(s, none, 2, true, wire_vga); }
-void BM_WireringStereo(benchmark::State& s) { frames(s, stereo, 3, false, wire_vga); }
-void BM_WireringStereoScreen(benchmark::State& s) { frames(s, stereo, 3, true, wire_vga); }
-void BM_WireringB(benchmark::State& s) { frames(s, none, 2, false, wire_ega); }
-void BM_WireringBScreen(benchmark::State& s) { frames(s, none, 2, true, wire_ega); }
-void BM_Solidring(benchmark::State& s) { frames(s, leave_help, 3, false, solid); }
-void BM_SolidringScreen(benchmark::State& s) { frames(s, leave_help, 3, true, solid); }
-void BM_WireringScreenRecord(benchmark::State& s) { frames(s, none, 2, true, wire_vga, true); }
-void BM_WireringBScreenRecord(benchmark::State& s) { frames(s, none, 2, true, wire_ega, true); }
-void BM_SolidringScreenRecord(benchmark::State& s) { frames(s, leave_help, 3, true, solid, true); }
-void BM_SolidringFarKeys(benchmark::State& s) { frames(s, far_axis, 80, false, solid); }
-void BM_SolidringFarKeysScreen(benchmark::State& s) { frames(s, far_axis, 80, true, solid); }
+// Every program's frames as they start, on their own, converted for a
+// window, and recorded; the start-up scene (and a help page left) untimed.
+const bool kEveryProgram = [] {
+    for (const pc::Program* p : ring::programs()) {
+        const std::string name = "BM_" + ring::camel_case(p->name);
+        const long skip = p->start_keys[0] != '\0' ? 3 : 2;
+        const auto script = [p](pc::HeadlessHost& h) { h.keys(p->start_keys); };
+        const auto run = [p] { return p->main(*p); };
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { frames(s, script, skip, false, run); });
+        benchmark::RegisterBenchmark((name + "Screen").c_str(),
+                                     [=](benchmark::State& s) { frames(s, script, skip, true, run); });
+        benchmark::RegisterBenchmark((name + "ScreenRecord").c_str(),
+                                     [=](benchmark::State& s) { frames(s, script, skip, true, run, true); });
+    }
+    return true;
+}();
 
-BENCHMARK(BM_Wirering);
-BENCHMARK(BM_WireringScreen);
+// Views of one viewer that its own keys make.
+void BM_WireringStereo(benchmark::State& s) { frames(s, stereo, 3, false, run_of("wirering")); }
+void BM_WireringStereoScreen(benchmark::State& s) { frames(s, stereo, 3, true, run_of("wirering")); }
+void BM_SolidringFarKeys(benchmark::State& s) { frames(s, far_axis, 80, false, run_of("solidring")); }
+void BM_SolidringFarKeysScreen(benchmark::State& s) { frames(s, far_axis, 80, true, run_of("solidring")); }
+
 BENCHMARK(BM_WireringStereo);
 BENCHMARK(BM_WireringStereoScreen);
-BENCHMARK(BM_WireringB);
-BENCHMARK(BM_WireringBScreen);
-BENCHMARK(BM_Solidring);
-BENCHMARK(BM_SolidringScreen);
-BENCHMARK(BM_WireringScreenRecord);
-BENCHMARK(BM_WireringBScreenRecord);
-BENCHMARK(BM_SolidringScreenRecord);
 BENCHMARK(BM_SolidringFarKeys);
 BENCHMARK(BM_SolidringFarKeysScreen);
 

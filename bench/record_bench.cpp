@@ -11,8 +11,7 @@
 
 #include "hosts/headless/headless.h"
 #include "hosts/headless/recording.h"
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -43,22 +42,24 @@ void record_ten_seconds(benchmark::State& state, const char* keys, Viewer viewer
     state.counters["encode_cpu_per_s"] = s.encode_seconds / recorded;
 }
 
-void BM_RecordWirering(benchmark::State& s) {
-    record_ten_seconds(s, "", [] { return wire::viewer_main({9, 6}); });
-}
-void BM_RecordWireringStereo(benchmark::State& s) {
-    record_ten_seconds(s, "+", [] { return wire::viewer_main({9, 6}); });
-}
-void BM_RecordWireringB(benchmark::State& s) {
-    record_ten_seconds(s, "", [] { return wire::viewer_main({3, 12}); });
-}
-void BM_RecordSolidring(benchmark::State& s) {
-    record_ten_seconds(s, " ", [] { return solid::viewer_main(); });
-}
+// Every program as it starts (its start keys typed), and the wire viewer's
+// stereo view.
+const bool kEveryProgram = [] {
+    for (const pc::Program* p : ring::programs()) {
+        benchmark::RegisterBenchmark(("BM_Record" + ring::camel_case(p->name)).c_str(),
+                                     [p](benchmark::State& s) {
+                                         record_ten_seconds(s, p->start_keys, [p] { return p->main(*p); });
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    return true;
+}();
 
-BENCHMARK(BM_RecordWirering)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_RecordWireringStereo(benchmark::State& s) {
+    const pc::Program* p = ring::find_program("wirering");
+    record_ten_seconds(s, "+", [p] { return p->main(*p); });
+}
 BENCHMARK(BM_RecordWireringStereo)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RecordWireringB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RecordSolidring)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

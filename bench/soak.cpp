@@ -1,5 +1,5 @@
 // Long runs outside the test suite:
-//   soak VIEWER FRAMES   drives wirering, wirering-b or solidring headless for
+//   soak VIEWER FRAMES   drives one of the programs headless for
 //                        FRAMES frames with keys that keep changing the view,
 //                        and reports frames per second and memory over time;
 //   soak still-VIEWER FRAMES  the same without keys (for counting
@@ -18,9 +18,9 @@
 
 #include "core/geometry.h"
 #include "hosts/headless/headless.h"
-#include "solidring/viewer.h"
+#include "pc/keys.h"
+#include "tools/programs.h"
 #include "wirering/model.h"
-#include "wirering/viewer.h"
 
 namespace {
 
@@ -48,39 +48,35 @@ void probe(const pc::Page&, const uint32_t*, long number, void* ctx) {
 void busy_keys(pc::HeadlessHost* host, long frames, bool solid) {
     const char* zoom = solid ? "-+" : "zZ";
     for (long f = 0; f < frames; f += 32) {  // a round lasts more than 32 frames
-        host->keys("1").ext(77).wait(4).ext(75).keys("2").ext(73).wait(4).ext(81);
-        host->keys("e").ext(72).wait(4).ext(80).keys("<").wait(4).keys(">").keys(zoom);
+        host->keys("1").ext(pc::scan::Right).wait(4).ext(pc::scan::Left).keys("2").ext(pc::scan::PageUp).wait(4).ext(pc::scan::PageDown);
+        host->keys("e").ext(pc::scan::Up).wait(4).ext(pc::scan::Down).keys("<").wait(4).keys(">").keys(zoom);
         host->keys(solid ? "x" : "+").wait(8).keys(solid ? "x" : "+").keys("i").wait(4).keys("i");
         host->keys("a").line((f / 32) % 2 ? "7" : "-4").wait(20);
     }
 }
 
-int soak(const std::string& viewer, long frames, bool still) {
+int soak(const pc::Program& program, long frames, bool still) {
     setenv("BGIPATH", RING_BIN_DIR, 1);
     pc::HeadlessHost host;
     host.keep_frames(0);
     host.limit_frames(frames);
     Probe p{frames};
     host.on_frame(probe, &p);
-    const bool solid = viewer == "solidring";
-    if (solid) host.keys(" ");  // leave the help page
+    // The shaded viewer's zoom and axis keys differ from the wire viewers'.
+    const bool solid = program.sections == 0;
+    host.keys(program.start_keys);
     if (still)
         host.wait(static_cast<int>(frames));
     else
         busy_keys(&host, frames, solid);
     const auto t0 = std::chrono::steady_clock::now();
-    if (viewer == "wirering")
-        pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
-    else if (viewer == "wirering-b")
-        pc::run_program(&host, [] { return wire::viewer_main({3, 12}); });
-    else
-        pc::run_program(&host, [] { return solid::viewer_main(); });
+    pc::run_program(&host, [&program] { return program.main(program); });
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("%s: %ld frames in %.2f s, %.0f frames/s; resident %ld KiB after a tenth, %ld KiB "
                 "at the end, peak %ld KiB\n",
-                viewer.c_str(), host.shown(), s, host.shown() / s, p.rss_at_tenth, rss_kib(),
+                program.name, host.shown(), s, host.shown() / s, p.rss_at_tenth, rss_kib(),
                 ru.ru_maxrss);
     return host.shown() >= frames ? 0 : 1;
 }
@@ -128,7 +124,7 @@ int drift(long frames) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: soak [still-]wirering|wirering-b|solidring|drift FRAMES\n");
+        std::fprintf(stderr, "usage: soak [still-]%s|drift FRAMES\n", ring::program_names("|").c_str());
         return 2;
     }
     const std::string what = argv[1];
@@ -137,8 +133,7 @@ int main(int argc, char** argv) {
     if (what == "drift") return drift(frames);
     const bool still = what.rfind("still-", 0) == 0;
     const std::string viewer = still ? what.substr(6) : what;
-    if (viewer == "wirering" || viewer == "wirering-b" || viewer == "solidring")
-        return soak(viewer, frames, still);
+    if (const pc::Program* program = ring::find_program(viewer)) return soak(*program, frames, still);
     std::fprintf(stderr, "soak: unknown program %s\n", what.c_str());
     return 2;
 }

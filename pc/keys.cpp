@@ -23,16 +23,16 @@ namespace {
 // Scan codes of the letter keys under Alt, in keyboard rows.
 int alt_letter_scan(char ch) {
     static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int first[] = {16, 30, 44};
+    static const int first[] = {scan::AltQ, scan::AltA, scan::AltZ};
     for (int r = 0; r < 3; ++r)
         for (int i = 0; rows[r][i] != '\0'; ++i)
             if (rows[r][i] == ch) return first[r] + i;
     return -1;
 }
 
-int extended(uint8_t out[2], int scan) {
+int extended(uint8_t out[2], int scan_code) {
     out[0] = 0;
-    out[1] = static_cast<uint8_t>(scan);
+    out[1] = static_cast<uint8_t>(scan_code);
     return 2;
 }
 
@@ -50,24 +50,24 @@ int key_codes(const KeyPress& k, uint8_t out[2]) {
             return 0;
         case Key::Space:
             return 0;  // its text gives the code
-        case Key::Escape: return plain(out, 27);
-        case Key::Enter: return plain(out, 13);
-        case Key::Backspace: return plain(out, 8);
-        case Key::Tab: return k.shift ? extended(out, 15) : plain(out, 9);
-        case Key::Insert: return extended(out, 82);
-        case Key::Delete: return extended(out, 83);
-        case Key::Home: return extended(out, k.ctrl ? 119 : 71);
-        case Key::Up: return extended(out, 72);
-        case Key::PageUp: return extended(out, k.ctrl ? 132 : 73);
-        case Key::Left: return extended(out, k.ctrl ? 115 : 75);
-        case Key::Right: return extended(out, k.ctrl ? 116 : 77);
-        case Key::End: return extended(out, k.ctrl ? 117 : 79);
-        case Key::Down: return extended(out, 80);
-        case Key::PageDown: return extended(out, k.ctrl ? 118 : 81);
+        case Key::Escape: return plain(out, code::Escape);
+        case Key::Enter: return plain(out, code::Enter);
+        case Key::Backspace: return plain(out, code::Backspace);
+        case Key::Tab: return k.shift ? extended(out, scan::ShiftTab) : plain(out, code::Tab);
+        case Key::Insert: return extended(out, scan::Insert);
+        case Key::Delete: return extended(out, scan::Delete);
+        case Key::Home: return extended(out, k.ctrl ? scan::CtrlHome : scan::Home);
+        case Key::Up: return extended(out, scan::Up);
+        case Key::PageUp: return extended(out, k.ctrl ? scan::CtrlPageUp : scan::PageUp);
+        case Key::Left: return extended(out, k.ctrl ? scan::CtrlLeft : scan::Left);
+        case Key::Right: return extended(out, k.ctrl ? scan::CtrlRight : scan::Right);
+        case Key::End: return extended(out, k.ctrl ? scan::CtrlEnd : scan::End);
+        case Key::Down: return extended(out, scan::Down);
+        case Key::PageDown: return extended(out, k.ctrl ? scan::CtrlPageDown : scan::PageDown);
         case Key::F11:
         case Key::F12: {
             const int i = k.key == Key::F11 ? 0 : 1;
-            const int base = k.alt ? 139 : k.ctrl ? 137 : k.shift ? 135 : 133;
+            const int base = k.alt ? scan::AltF11 : k.ctrl ? scan::CtrlF11 : k.shift ? scan::ShiftF11 : scan::F11;
             return extended(out, base + i);
         }
         case Key::Letter:
@@ -77,7 +77,7 @@ int key_codes(const KeyPress& k, uint8_t out[2]) {
             return 0;
         case Key::Digit:
             if (k.ch < '0' || k.ch > '9') return 0;
-            if (k.alt) return extended(out, k.ch == '0' ? 129 : 120 + (k.ch - '1'));
+            if (k.alt) return extended(out, k.ch == '0' ? scan::Alt0 : scan::Alt1 + (k.ch - '1'));
             return 0;
         default:
             break;
@@ -85,7 +85,7 @@ int key_codes(const KeyPress& k, uint8_t out[2]) {
     // F1..F10
     const int i = static_cast<int>(k.key) - static_cast<int>(Key::F1);
     if (i < 0 || i > 9) return 0;
-    const int base = k.alt ? 104 : k.ctrl ? 94 : k.shift ? 84 : 59;
+    const int base = k.alt ? scan::AltF1 : k.ctrl ? scan::CtrlF1 : k.shift ? scan::ShiftF1 : scan::F1;
     return extended(out, base + i);
 }
 

@@ -1,4 +1,5 @@
-// Unicode characters to the code page 437 codes that the programs read as typed keys.
+// Unicode characters to the code page 437 codes that the programs read as
+// typed keys, and the UTF-8 that hosts get typed text in.
 #include "pc/keys.h"
 
 namespace pc {
@@ -32,6 +33,27 @@ int text_code(uint32_t codepoint) {
         if (kUpperHalf[i] == codepoint) return 128 + i;
     }
     return -1;
+}
+
+int utf8_decode(const unsigned char* s, size_t n, uint32_t* cp) {
+    if (n == 0) return 0;
+    const unsigned char c = s[0];
+    size_t more = 0;
+    uint32_t v = 0, min = 0;
+    if (c < 0x80) { *cp = c; return 1; }
+    if ((c & 0xE0) == 0xC0) { more = 1; v = c & 0x1F; min = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { more = 2; v = c & 0x0F; min = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { more = 3; v = c & 0x07; min = 0x10000; }
+    else return 0;
+    if (n <= more) return 0;
+    for (size_t i = 1; i <= more; ++i) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (s[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters.
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    *cp = v;
+    return static_cast<int>(more + 1);
 }
 
 }  // namespace pc

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DRING_WERROR=ON
 cmake --build "$build" -j"$(nproc)" --target ringpictures driverfile
-for program in wirering wirering-b solidring; do
+for program in $("$build/tools/ringpictures" programs); do
   "$build/tools/ringpictures" "$build/bin" frame "$program" "$root/docs/$program.png"
   echo "wrote docs/$program.png"
 done

@@ -31,12 +31,16 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$jobs" >/dev/null
 seconds=${RING_FUZZ_SECONDS:-20}
 pids=()
-for target in fuzz_driver_file fuzz_prompt fuzz_draw fuzz_wirering fuzz_solidring; do
+# Every target the fuzz build made (one a viewer, besides the layer's own).
+for path in build-fuzz/fuzz/fuzz_*; do
+  target=${path##*/}
   mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
+  seeds=()
+  [ -d "tests/fuzz/corpus/$target" ] && seeds=("tests/fuzz/corpus/$target")
   # New inputs go to the build's corpus; the seeds in tests/ are read only.
   build-fuzz/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="build-fuzz/artifacts/$target-" \
-    "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
+    "build-fuzz/corpus/$target" "${seeds[@]}" \
     >"build-fuzz/$target.log" 2>&1 &
   pids+=("$!:$target")
 done

@@ -7,17 +7,16 @@
 #include "pc/graphics.h"
 #include "pc/host.h"
 #include "solidring/help.h"
-#include "solidring/viewer.h"
+#include "solidring/programs.h"
 
 int main(int argc, char** argv) {
     pc::open_std_streams();
-    const pc::ProgramAbout about = {
-        "solidring", "A shaded toroid of 144 faces turning about an axis that you place in space.",
-        solid::kKeySummary};
+    const pc::Program& program = solid::kSolidring;
+    const pc::ProgramAbout about = {program.name, program.summary, solid::kKeySummary};
     pc::WindowOptions options;
     if (const int status = pc::parse_command_line(argc, argv, about, &options); status >= 0) return status;
     pc::set_driver_folder(pc::installed_data_folder().c_str());
-    pc::WindowHost host("solidring", options);
+    pc::WindowHost host(program.name, options);
     host.set_icon(ring::kIcon, ring::kIconSize);
-    return pc::run_program(&host, [] { return solid::viewer_main(); });
+    return pc::run_program(&host, [] { return solid::kSolidring.main(solid::kSolidring); });
 }

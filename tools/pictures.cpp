@@ -4,20 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
-
 namespace pictures {
 
-bool known_program(const std::string& program) {
-    return program == "wirering" || program == "wirering-b" || program == "solidring";
+namespace {
+
+void run_viewer(const pc::Program& program, pc::HeadlessHost* host) {
+    pc::run_program(host, [&program] { return program.main(program); });
 }
 
-pc::Frame viewer_frame(const std::string& program, const char* keys, int frames) {
+}  // namespace
+
+pc::Frame viewer_frame(const pc::Program& program, const char* keys, int frames) {
     pc::HeadlessHost host;
     host.keep_frames(1);
-    if (program == "solidring") host.keys(" ");  // the help page at start
-    host.keys(keys).wait(frames);
+    host.keys(program.start_keys).keys(keys).wait(frames);
     run_viewer(program, &host);
     return host.frames().empty() ? pc::Frame{} : host.last_frame();
 }
@@ -64,15 +64,13 @@ Box drawn_box(const pc::Frame& f) {
 
 // The frame, among the first ones, where the toroid faces the eye most
 // (its outline roundest): there its rings and segments show best.
-pc::Frame facing_frame(const std::string& program) {
+pc::Frame facing_frame(const pc::Program& program) {
     constexpr int kFrames = 48;
     pc::HeadlessHost host;
     // The first few frames still show the help page or the crosses.
     host.keep_frames(kFrames - 4);
-    if (program == "solidring") host.keys(" ");  // the help page at start
-    // The toroid alone: the wire viewers' crosses and axis ('#') and the
-    // shaded one's axis ('x') off, the panel ('i') off.
-    host.keys(program == "solidring" ? "xi" : "#i").wait(kFrames);
+    // The toroid alone, once a help page at the start is left.
+    host.keys(program.start_keys).keys(program.icon_keys).wait(kFrames);
     run_viewer(program, &host);
     const pc::Frame* best = nullptr;
     double best_roundness = -1;
@@ -103,16 +101,7 @@ uint32_t byte(double v) { return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 
 
 }  // namespace
 
-void run_viewer(const std::string& program, pc::HeadlessHost* host) {
-    if (program == "wirering")
-        pc::run_program(host, [] { return wire::viewer_main({9, 6}); });
-    else if (program == "wirering-b")
-        pc::run_program(host, [] { return wire::viewer_main({3, 12}); });
-    else
-        pc::run_program(host, [] { return solid::viewer_main(); });
-}
-
-Icon draw_icon(const std::string& program, int size) {
+Icon draw_icon(const pc::Program& program, int size) {
     Icon icon;
     icon.size = size;
     const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
@@ -125,7 +114,8 @@ Icon draw_icon(const std::string& program, int size) {
     // its light lines stand out on light panels as on dark ones; the plate's
     // grey rim keeps its shape on a black panel. At 16 px both wire toroids
     // are green rings: the EGA viewer's plate is its palette's blue.
-    const uint32_t plate_rgb = program == "wirering-b" ? f.rgb[1] : 0x0a0a0a;
+    constexpr int kEga = 3;
+    const uint32_t plate_rgb = program.gdriver == kEga ? f.rgb[1] : 0x0a0a0a;
     constexpr uint32_t kRim = 0x585858;
     const double radius = size / 5.0, rim = std::max(1.0, size / 24.0);
     // The picture cut square in screen units, with a margin inside the plate.

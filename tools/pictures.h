@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "hosts/headless/headless.h"
+#include "pc/program.h"
 
 namespace pictures {
 
-// The viewers by program name: wirering, wirering-b, solidring.
-bool known_program(const std::string& program);
-
 // The first frame the program shows with the keys given, after it has run
-// `frames` more frames (solidring's help page is left with a space first).
-pc::Frame viewer_frame(const std::string& program, const char* keys, int frames);
-
-// Runs the program's viewer on the host until its script ends.
-void run_viewer(const std::string& program, pc::HeadlessHost* host);
+// `frames` more frames (its start keys typed first).
+pc::Frame viewer_frame(const pc::Program& program, const char* keys, int frames);
 
 struct Icon {
     int size = 0;
@@ -29,6 +24,6 @@ struct Icon {
 // The program's toroid alone (no panel, no axis), where it faces the eye
 // most, on a dark plate with rounded corners, transparent around; pixels
 // are squares, as on the 4:3 screen.
-Icon draw_icon(const std::string& program, int size);
+Icon draw_icon(const pc::Program& program, int size);
 
 }  // namespace pictures

@@ -3,7 +3,7 @@
 //
 //   ring-record VIEWER SECONDS OUT.gif [STEP...]
 //
-// VIEWER is wirering, wirering-b or solidring. Each STEP is one of
+// VIEWER is one of the programs (ring-record lists them). Each STEP is one of
 //   keys:TEXT   types TEXT, one key a character
 //   line:TEXT   types TEXT and Enter
 //   ext:N       a key without a character: 0, then scan code N
@@ -18,15 +18,15 @@
 #include "hosts/headless/headless.h"
 #include "hosts/headless/recording.h"
 #include "pc/printable.h"
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: ring-record wirering|wirering-b|solidring SECONDS OUT.gif "
-                 "[keys:TEXT|line:TEXT|ext:N|wait:N]...\n");
+                 "usage: ring-record %s SECONDS OUT.gif "
+                 "[keys:TEXT|line:TEXT|ext:N|wait:N]...\n",
+                 ring::program_names("|").c_str());
     return 2;
 }
 
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const double seconds = std::strtod(argv[2], &end);
     if (*end != '\0' || !(seconds > 0 && seconds <= 3600)) return usage();
-    if (viewer != "wirering" && viewer != "wirering-b" && viewer != "solidring") return usage();
+    const pc::Program* program = ring::find_program(viewer);
+    if (program == nullptr) return usage();
 
     pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
@@ -82,10 +83,7 @@ int main(int argc, char** argv) {
     host.observe(&recording);
     // The driver file of this build, unless the user names another folder.
     setenv("BGIPATH", RING_BIN_DIR, 0);
-    pc::run_program(&host, [&] {
-        if (viewer == "solidring") return solid::viewer_main();
-        return wire::viewer_main({viewer == "wirering" ? 9 : 3, viewer == "wirering" ? 6u : 12u});
-    });
+    pc::run_program(&host, [program] { return program->main(*program); });
     const pc::RecordSummary& s = recording.summary();
     std::fprintf(stderr, "%s\n", pc::describe(s).c_str());
     if (!s.ok() || !s.stopped_by.empty()) return 1;

@@ -1,21 +1,12 @@
-// Starts one viewer on the canvas host; the build says which (WEB_WIRE with
-// its driver and toroid, or WEB_SOLID).
+// Starts one program on the canvas host; the build names it.
 #include "hosts/web/canvas_host.h"
 #include "pc/host.h"
-
-#if defined(WEB_SOLID)
-#include "solidring/viewer.h"
-#else
-#include "wirering/viewer.h"
-#endif
+#include "tools/programs.h"
 
 int main() {
     pc::CanvasHost& host = pc::page_host();
-#if defined(WEB_SOLID)
-    const int status = pc::run_program(&host, [] { return solid::viewer_main(); });
-#else
-    const int status = pc::run_program(&host, [] { return wire::viewer_main({WIRE_GDRIVER, WIRE_SECTIONS}); });
-#endif
+    const pc::Program& program = *ring::find_program(RING_PROGRAM_NAME);
+    const int status = pc::run_program(&host, [&program] { return program.main(program); });
     host.ended(status);
     return status;
 }

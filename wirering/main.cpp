@@ -7,19 +7,17 @@
 #include "pc/graphics.h"
 #include "pc/host.h"
 #include "wirering/help.h"
-#include "wirering/viewer.h"
+#include "wirering/programs.h"
 
 int main(int argc, char** argv) {
     pc::open_std_streams();
-    const pc::ProgramAbout about = {
-        WIRE_PROGRAM_NAME,
-        WIRE_GDRIVER == pc::VGA ? "A wire toroid (6 x 6) turning about an axis that you place in space."
-                                : "A wire toroid (12 x 12, EGA) turning about an axis that you place in space.",
-        wire::kKeySummary};
+    // The build names the program; its entry holds its settings.
+    const pc::Program& program = *wire::find_program(RING_PROGRAM_NAME);
+    const pc::ProgramAbout about = {program.name, program.summary, wire::kKeySummary};
     pc::WindowOptions options;
     if (const int status = pc::parse_command_line(argc, argv, about, &options); status >= 0) return status;
     pc::set_driver_folder(pc::installed_data_folder().c_str());
-    pc::WindowHost host(WIRE_PROGRAM_NAME, options);
+    pc::WindowHost host(program.name, options);
     host.set_icon(ring::kIcon, ring::kIconSize);
-    return pc::run_program(&host, [] { return wire::viewer_main({WIRE_GDRIVER, WIRE_SECTIONS}); });
+    return pc::run_program(&host, [&program] { return program.main(program); });
 }

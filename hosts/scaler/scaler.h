@@ -32,7 +32,7 @@ struct ScalePlan {
     int out_w = 0, out_h = 0;
     Rect picture;
     std::vector<int32_t> x_index, y_index;
-    std::vector<uint32_t> x_weight, y_weight;  // the weight in both 16-bit halves
+    std::vector<uint32_t> x_weight, y_weight;
     // The columns in groups of 8 for vector lookups: the group's first source
     // index, then 16 offsets from it (8 for i, 8 for i + 1, or for i again
     // where the weight is 0); usable when every offset is below 16 (a picture

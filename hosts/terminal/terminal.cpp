@@ -4,6 +4,7 @@
 #include "hosts/terminal/terminal.h"
 
 #include "hosts/terminal/signals.h"
+#include "pc/keys.h"
 
 #include <cerrno>
 #include <csignal>
@@ -69,58 +70,59 @@ bool byte_ready() {
     }
 }
 
-// The PC scan code of a terminal's key sequence (after ESC): CSI "[A".."[D",
+// The key of a terminal's key sequence (after ESC): CSI "[A".."[D",
 // "[1~".."[6~", "[H", "[F", "[11~".."[21~" and SS3 "OP".."OS", "OH", "OF".
-int scan_of_sequence(const char* seq, int n) {
+// Key::None when it is none of them.
+Key key_of_sequence(const char* seq, int n) {
     if (n == 2 && (seq[0] == '[' || seq[0] == 'O')) {
         switch (seq[1]) {
-            case 'A': return 72;
-            case 'B': return 80;
-            case 'C': return 77;
-            case 'D': return 75;
-            case 'H': return 71;
-            case 'F': return 79;
-            case 'P': return 59;
-            case 'Q': return 60;
-            case 'R': return 61;
-            case 'S': return 62;
-            default: return -1;
+            case 'A': return Key::Up;
+            case 'B': return Key::Down;
+            case 'C': return Key::Right;
+            case 'D': return Key::Left;
+            case 'H': return Key::Home;
+            case 'F': return Key::End;
+            case 'P': return Key::F1;
+            case 'Q': return Key::F2;
+            case 'R': return Key::F3;
+            case 'S': return Key::F4;
+            default: return Key::None;
         }
     }
     if (n >= 3 && seq[0] == '[' && seq[n - 1] == '~') {
         int v = 0;
         for (int i = 1; i < n - 1; ++i) {
-            if (seq[i] < '0' || seq[i] > '9') return -1;
+            if (seq[i] < '0' || seq[i] > '9') return Key::None;
             v = v * 10 + (seq[i] - '0');
         }
         switch (v) {
-            case 1: case 7: return 71;
-            case 2: return 82;
-            case 3: return 83;
-            case 4: case 8: return 79;
-            case 5: return 73;
-            case 6: return 81;
-            case 11: return 59;
-            case 12: return 60;
-            case 13: return 61;
-            case 14: return 62;
-            case 15: return 63;
-            case 17: return 64;
-            case 18: return 65;
-            case 19: return 66;
-            case 20: return 67;
-            case 21: return 68;
-            default: return -1;
+            case 1: case 7: return Key::Home;
+            case 2: return Key::Insert;
+            case 3: return Key::Delete;
+            case 4: case 8: return Key::End;
+            case 5: return Key::PageUp;
+            case 6: return Key::PageDown;
+            case 11: return Key::F1;
+            case 12: return Key::F2;
+            case 13: return Key::F3;
+            case 14: return Key::F4;
+            case 15: return Key::F5;
+            case 17: return Key::F6;
+            case 18: return Key::F7;
+            case 19: return Key::F8;
+            case 20: return Key::F9;
+            case 21: return Key::F10;
+            default: return Key::None;
         }
     }
-    return -1;
+    return Key::None;
 }
 
 // One key in raw mode: a byte, or a whole escape sequence taken as one key
 // so that its tail is not left for the next read (or the shell).
 int read_key() {
     const int c = read_byte();
-    if (c != 27 || !byte_ready()) return c;
+    if (c != code::Escape || !byte_ready()) return c;
     char seq[16];
     int n = 0;
     while (n < static_cast<int>(sizeof seq) && byte_ready()) {
@@ -133,10 +135,13 @@ int read_key() {
         if (n >= 2 && (seq[0] == 'O' || (b >= '@' && b <= '~'))) break;
     }
     if (n == 1 && seq[0] != '[' && seq[0] != 'O') return seq[0];  // Alt+key: the key
-    const int scan = scan_of_sequence(seq, n);
-    if (scan < 0) return 27;
-    g_pending = scan;
-    return 0;
+    // The same table as every other host: 0 and the scan code.
+    KeyPress press;
+    press.key = key_of_sequence(seq, n);
+    uint8_t codes[2];
+    if (key_codes(press, codes) != 2) return code::Escape;
+    g_pending = codes[1];
+    return codes[0];
 }
 
 }  // namespace

@@ -29,23 +29,10 @@ constexpr Named kNamed[] = {
 // The one code point that s holds, or 0 when it holds none or several (a key
 // name such as "Enter") or is not well-formed UTF-8.
 uint32_t single_code_point(const char* s) {
-    const auto* u = reinterpret_cast<const unsigned char*>(s);
     const size_t len = std::strlen(s);
-    int n = 0;
-    uint32_t v = 0, min = 0;
-    if (len == 0) return 0;
-    if (u[0] < 0x80) { n = 0; v = u[0]; }
-    else if ((u[0] & 0xE0) == 0xC0) { n = 1; v = u[0] & 0x1F; min = 0x80; }
-    else if ((u[0] & 0xF0) == 0xE0) { n = 2; v = u[0] & 0x0F; min = 0x800; }
-    else if ((u[0] & 0xF8) == 0xF0) { n = 3; v = u[0] & 0x07; min = 0x10000; }
-    else return 0;
-    if (len != static_cast<size_t>(n) + 1) return 0;
-    for (int i = 1; i <= n; ++i) {
-        if ((u[i] & 0xC0) != 0x80) return 0;
-        v = (v << 6) | (u[i] & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-    return v;
+    uint32_t cp = 0;
+    const int used = utf8_decode(reinterpret_cast<const unsigned char*>(s), len, &cp);
+    return used > 0 && static_cast<size_t>(used) == len ? cp : 0;
 }
 
 // The letter or digit that a key with Alt held stands for: the layout's own

@@ -30,28 +30,6 @@ bool is_keypad_digit(SDL_Scancode sc) {
     return (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD;
 }
 
-// One code point from UTF-8 at s; returns the bytes used (1 for a
-// malformed byte, which gives 0xFFFD).
-int utf8_next(const unsigned char* s, const unsigned char* end, uint32_t* cp) {
-    const unsigned char c = s[0];
-    int n = 0;
-    uint32_t v = 0, min = 0;
-    if (c < 0x80) { *cp = c; return 1; }
-    if ((c & 0xE0) == 0xC0) { n = 1; v = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { n = 2; v = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { n = 3; v = c & 0x07; min = 0x10000; }
-    else { *cp = 0xFFFD; return 1; }
-    if (end - s <= n) { *cp = 0xFFFD; return 1; }
-    for (int i = 1; i <= n; ++i) {
-        if ((s[i] & 0xC0) != 0x80) { *cp = 0xFFFD; return 1; }
-        v = (v << 6) | (s[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not characters.
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) { *cp = 0xFFFD; return 1; }
-    *cp = v;
-    return n + 1;
-}
-
 // SDL's modifiers with Shift, Ctrl and Alt as they were held (the locks
 // and the rest kept).
 Uint16 with_held(Uint16 mod, const HeldModifiers& held) {
@@ -177,7 +155,9 @@ SdlKeys::Action SdlKeys::feed(const SDL_Event& event, KeyQueue* keys) {
             bool queued = false;
             while (s < end) {
                 uint32_t cp = 0;
-                s += utf8_next(s, end, &cp);
+                const int used = utf8_decode(s, static_cast<size_t>(end - s), &cp);
+                s += used > 0 ? used : 1;  // a malformed byte types nothing
+                if (used == 0) continue;
                 const int code = text_code(cp);
                 if (code >= 0 && keys->push(static_cast<uint8_t>(code))) queued = true;
             }

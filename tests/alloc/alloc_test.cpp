@@ -5,10 +5,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "hosts/headless/headless.h"
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
+#include "pc/keys.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ void count_frames(const pc::Page&, const uint32_t*, long number, void* ctx) {
 void busy_script(pc::HeadlessHost* host, const char* zoom_keys) {
     host->wait(5);
     for (int round = 0; round < 20; ++round) {
-        host->keys("1").ext(77).wait(5).ext(80).keys("2").ext(73).wait(5);
-        host->keys("e").ext(75).keys("<>").keys(zoom_keys).keys("i").wait(5).keys("i");
+        host->keys("1").ext(pc::scan::Right).wait(5).ext(pc::scan::Down).keys("2").ext(pc::scan::PageUp).wait(5);
+        host->keys("e").ext(pc::scan::Left).keys("<>").keys(zoom_keys).keys("i").wait(5).keys("i");
         host->keys("a").line(round % 2 ? "7" : "-3").wait(5);
     }
     host->wait(1000);
@@ -65,17 +66,18 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-TEST(FrameLoop, WireringAllocatesNothing) {
-    EXPECT_EQ(allocations_over_frames("zZ+", [] { return wire::viewer_main({9, 6}); }), 0);
+class FrameLoop : public ::testing::TestWithParam<const pc::Program*> {};
+
+TEST_P(FrameLoop, AllocatesNothing) {
+    const pc::Program& p = *GetParam();
+    // The zoom keys, and the stereo view with its eye distance or the
+    // shaded viewer's axis switch.
+    const char* keys = p.sections != 0 ? "zZ+dD" : "-+x";
+    EXPECT_EQ(allocations_over_frames(keys, [&p] { return p.main(p); }), 0);
 }
 
-TEST(FrameLoop, WireringBInStereoAllocatesNothing) {
-    EXPECT_EQ(allocations_over_frames("zZ+dD", [] { return wire::viewer_main({3, 12}); }), 0);
-}
-
-TEST(FrameLoop, SolidringAllocatesNothing) {
-    EXPECT_EQ(allocations_over_frames("-+x", [] { return solid::viewer_main(); }), 0);
-}
+INSTANTIATE_TEST_SUITE_P(EveryProgram, FrameLoop, ::testing::ValuesIn(ring::programs().begin(), ring::programs().end()),
+                         [](const auto& p) { return ring::camel_case(p.param->name); });
 
 TEST(FrameLoop, TheCounterSeesAllocations) {
     const long before = allocations.load();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/pictures.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -99,9 +100,10 @@ class Icons : public ::testing::Test {
 constexpr double kLegible = 3.0;
 
 TEST_F(Icons, ToroidStandsOutOnWhiteAndOnBlack) {
-    for (const char* program : {"wirering", "wirering-b", "solidring"})
+    for (const pc::Program* p : ring::programs())
         for (int size : {16, 24}) {
-            const pictures::Icon icon = pictures::draw_icon(program, size);
+            const char* program = p->name;
+            const pictures::Icon icon = pictures::draw_icon(*p, size);
             ASSERT_EQ(icon.argb.size(), static_cast<size_t>(size * size));
             // A toroid that fills a good part of the icon, not a speck.
             EXPECT_GT(figure_share(icon), 0.2) << program << " at " << size;
@@ -114,7 +116,8 @@ TEST_F(Icons, TheTwoWireViewersDiffer) {
     // A delta E of 20 is a difference that nobody overlooks.
     constexpr double kPlain = 20;
     for (int size : {16, 24}) {
-        const pictures::Icon a = pictures::draw_icon("wirering", size), b = pictures::draw_icon("wirering-b", size);
+        const pictures::Icon a = pictures::draw_icon(*ring::find_program("wirering"), size),
+                             b = pictures::draw_icon(*ring::find_program("wirering-b"), size);
         for (Rgb panel : {kWhite, kBlack}) {
             const std::vector<Rgb> pa = over(a, panel), pb = over(b, panel);
             int differ = 0;

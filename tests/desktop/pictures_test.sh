@@ -1,23 +1,40 @@
 #!/bin/bash
 # The README's pictures are what the programs draw today: each one drawn
-# again headless and compared pixel for pixel (scripts/pictures.sh
-# refreshes them after a deliberate change).
+# again headless and compared pixel for pixel. When one differs, the picture
+# drawn now and a picture of the difference are kept in OUT_DIR for a look,
+# and scripts/pictures.sh refreshes docs/ after a deliberate change.
 set -u
-PICTURES=${1:?usage: pictures_test.sh RINGPICTURES BIN_DIR DOCS_DIR}
+PICTURES=${1:?usage: pictures_test.sh RINGPICTURES BIN_DIR DOCS_DIR OUT_DIR}
 BIN=${2:?}
 DOCS=${3:?}
+OUT=${4:?}
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$OUT" || exit 1
+programs=$("$PICTURES" programs) || { echo "FAIL: $PICTURES lists no programs"; exit 1; }
+[[ -n $programs ]] || { echo "FAIL: no programs"; exit 1; }
 status=0
-for program in wirering wirering-b solidring; do
+for program in $programs; do
+    rm -f "$OUT/$program.actual.png" "$OUT/$program.diff.png"
     "$PICTURES" "$BIN" frame "$program" "$tmp/$program.png" || { echo "FAIL: cannot draw $program"; exit 1; }
-    [[ -f $DOCS/$program.png ]] || { echo "FAIL: no $DOCS/$program.png"; status=1; continue; }
+    if [[ ! -f $DOCS/$program.png ]]; then
+        cp "$tmp/$program.png" "$OUT/$program.actual.png"
+        echo "FAIL: no $DOCS/$program.png; what $program draws now: $OUT/$program.actual.png"
+        status=1
+        continue
+    fi
     # The 16 colours and the size, not the file's bytes: another libpng may pack them otherwise.
     want=$(convert "$DOCS/$program.png" -depth 8 rgb:- | md5sum)
     got=$(convert "$tmp/$program.png" -depth 8 rgb:- | md5sum)
     size=$(identify -format '%wx%h' "$DOCS/$program.png")
     if [[ $want != "$got" || $size != 640x350 ]]; then
-        echo "FAIL: docs/$program.png is not what $program draws now (run scripts/pictures.sh)"
+        cp "$tmp/$program.png" "$OUT/$program.actual.png"
+        # Red where the pixels differ, over a faint copy of the README's picture.
+        differ=$(compare -metric AE "$DOCS/$program.png" "$tmp/$program.png" "$OUT/$program.diff.png" 2>&1)
+        echo "FAIL: docs/$program.png ($size) is not what $program draws now: $differ pixels differ"
+        echo "      drawn now: $OUT/$program.actual.png"
+        echo "      difference: $OUT/$program.diff.png"
+        echo "      after a deliberate change, scripts/pictures.sh draws docs/ again"
         status=1
     fi
 done

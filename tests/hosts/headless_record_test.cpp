@@ -18,9 +18,8 @@
 
 #include "hosts/headless/headless.h"
 #include "hosts/headless/recording.h"
-#include "solidring/viewer.h"
 #include "tests/hosts/gif_check.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -40,11 +39,10 @@ struct Recording {
 struct Script {
     const char* name;
     std::function<void(pc::HeadlessHost&)> keys;
-    std::function<int()> viewer;
     long held_cs;  // the longest frame the script holds the program for
 };
 
-Recording record(const Script& s, const std::string& path) {
+Recording record(const pc::Program& program, const Script& s, const std::string& path) {
     Recording r;
     pc::HeadlessRecording recording;  // outlives the host's display
     pc::HeadlessHost host;
@@ -63,8 +61,7 @@ Recording record(const Script& s, const std::string& path) {
     unlink(path.c_str());
     EXPECT_TRUE(recording.start(path)) << path;
     host.observe(&recording);
-    std::function<int()> body = s.viewer;
-    pc::run_program(&host, body);
+    pc::run_program(&host, [&program] { return program.main(program); });
     r.summary = recording.summary();
     r.end = host.seconds();
     r.gif = giftest::decode(path);
@@ -83,21 +80,30 @@ TEST(HeadlessRecording, AScriptedRunPlaysAsTheHostShowedIt) {
         // prompt for 0.7 s. (The wire viewers set their stereo colours after
         // the first page.)
         {"solidring",
-         [](pc::HeadlessHost& h) { h.wait(70).keys(" ").wait(30).keys("a").wait(50).line("7").wait(30); },
-         [] { return solid::viewer_main(); }, 100},
+         [](pc::HeadlessHost& h) { h.wait(70).keys(" ").wait(30).keys("a").wait(50).line("7").wait(30); }, 100},
         // The help page, the stereo view, the step prompt.
         {"wirering",
          [](pc::HeadlessHost& h) {
              h.wait(10).keys("h").wait(70).keys("x").wait(10).keys("+").wait(20).keys(" ").wait(35).line("3").wait(20);
          },
-         [] { return wire::viewer_main({9, 6}); }, 100},
+         100},
         {"wirering-b", [](pc::HeadlessHost& h) { h.wait(10).keys("+").wait(30).keys("a").wait(60).line("9").wait(10); },
-         [] { return wire::viewer_main({3, 12}); }, 100},
+         100},
     };
-    for (const Script& s : scripts) {
-        SCOPED_TRACE(s.name);
+    // Every program; one without a script of its own gets its start, the
+    // help page held and the angle prompt.
+    for (const pc::Program* program : ring::programs()) {
+        SCOPED_TRACE(program->name);
+        Script s = {program->name,
+                    [program](pc::HeadlessHost& h) {
+                        h.keys(program->start_keys).wait(10).keys("h").wait(70).keys(" ").wait(10).keys("a");
+                        h.wait(50).line("7").wait(30);
+                    },
+                    100};
+        for (const Script& own : scripts)
+            if (std::string(own.name) == program->name) s = own;
         const std::string path = ::testing::TempDir() + "headless-" + s.name + "-" + std::to_string(getpid()) + ".gif";
-        const Recording r = record(s, path);
+        const Recording r = record(*program, s, path);
         ASSERT_TRUE(r.summary.ok()) << r.summary.stopped_by;
         ASSERT_GT(r.seen.size(), 50u);
         std::vector<double> times;
@@ -128,7 +134,7 @@ TEST(HeadlessRecording, AScriptedRunPlaysAsTheHostShowedIt) {
 
         // Deterministic: the same script gives the same file.
         const std::string again = path + ".again.gif";
-        const Recording r2 = record(s, again);
+        const Recording r2 = record(*program, s, again);
         EXPECT_EQ(r2.summary.frames, r.summary.frames);
         EXPECT_TRUE(bytes_of(path) == bytes_of(again));
         unlink(path.c_str());
@@ -143,19 +149,19 @@ TEST(HeadlessRecording, ARunLastsTheSecondsAskedWhateverTheViewerWaitsFor) {
     struct Case {
         const char* name;
         std::function<void(pc::HeadlessHost&)> keys;
-        std::function<int()> viewer;
+        const char* program;
         double seconds;
     };
     const Case cases[] = {
         // Waits for a key at its help page from the start.
-        {"solidring_at_its_help_page", [](pc::HeadlessHost&) {}, [] { return solid::viewer_main(); }, 2},
+        {"solidring_at_its_help_page", [](pc::HeadlessHost&) {}, "solidring", 2},
         // A help page asked for, held until the end.
-        {"wirering_help", [](pc::HeadlessHost& h) { h.keys("h"); }, [] { return wire::viewer_main({9, 6}); }, 2},
+        {"wirering_help", [](pc::HeadlessHost& h) { h.keys("h"); }, "wirering", 2},
         // A wait that reaches past the end while the viewer waits at a prompt.
         {"wirering_b_step_prompt", [](pc::HeadlessHost& h) { h.wait(20).keys(" ").wait(500); },
-         [] { return wire::viewer_main({3, 12}); }, 1.5},
+         "wirering-b", 1.5},
         // Turning all the time (in stereo): the frames themselves reach the end.
-        {"wirering_turning", [](pc::HeadlessHost& h) { h.wait(5).keys("+"); }, [] { return wire::viewer_main({9, 6}); }, 1},
+        {"wirering_turning", [](pc::HeadlessHost& h) { h.wait(5).keys("+"); }, "wirering", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,8 +175,8 @@ TEST(HeadlessRecording, ARunLastsTheSecondsAskedWhateverTheViewerWaitsFor) {
         host.limit_seconds(c.seconds);
         ASSERT_TRUE(recording.start(path));
         host.observe(&recording);
-        std::function<int()> body = c.viewer;
-        pc::run_program(&host, body);
+        const pc::Program& program = *ring::find_program(c.program);
+        pc::run_program(&host, [&program] { return program.main(program); });
         const pc::RecordSummary& s = recording.summary();
         ASSERT_TRUE(s.ok()) << s.stopped_by;
         EXPECT_EQ(s.stopped_by, "");

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "pc/font.h"
 #include "pc/keys.h"
@@ -200,5 +201,41 @@ TEST(TextCode, BoxDrawingGlyphsJoinAtTheEdges) {
         EXPECT_EQ(bottom(b.code), bottom(vertical[down])) << b.code;
         EXPECT_EQ(left(b.code), left(horizontal[lf])) << b.code;
         EXPECT_EQ(right(b.code), right(horizontal[rt])) << b.code;
+    }
+}
+
+TEST(Utf8Decode, TakesOneWholeCharacterOrNothing) {
+    struct Case {
+        const char* bytes;
+        size_t n;       // bytes given
+        int used;       // bytes taken, 0 for none
+        uint32_t cp;    // when taken
+    };
+    const Case cases[] = {
+        {"a", 1, 1, 'a'},
+        {"ab", 2, 1, 'a'},                  // one character at a time
+        {"\xC3\xA9", 2, 2, 0xE9},           // é
+        {"\xE2\x82\xA7x", 4, 3, 0x20A7},    // ₧, then more text
+        {"\xF0\x9F\x98\x80", 4, 4, 0x1F600},
+        {"\xF4\x8F\xBF\xBF", 4, 4, 0x10FFFF},  // the last code point
+        {"\xEF\xBF\xBD", 3, 3, 0xFFFD},     // the replacement character itself
+        {"", 0, 0, 0},
+        {"\xC3", 1, 0, 0},                  // cut short
+        {"\xE2\x82", 2, 0, 0},
+        {"\xC3\xA9", 1, 0, 0},              // n counts, not the terminator
+        {"\x80", 1, 0, 0},                  // a continuation byte first
+        {"\xC3" "a", 2, 0, 0},              // a lead byte without its continuation
+        {"\xC0\xAF", 2, 0, 0},              // overlong '/'
+        {"\xE0\x80\xAF", 3, 0, 0},
+        {"\xED\xA0\x80", 3, 0, 0},          // a surrogate
+        {"\xF4\x90\x80\x80", 4, 0, 0},      // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 5, 0, 0},  // five-byte forms are gone
+        {"\xFF", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t cp = 0x12345;
+        const int used = pc::utf8_decode(reinterpret_cast<const unsigned char*>(c.bytes), c.n, &cp);
+        EXPECT_EQ(used, c.used) << testing::PrintToString(std::string(c.bytes, c.n));
+        EXPECT_EQ(cp, c.used > 0 ? c.cp : 0x12345u) << "left alone when nothing is taken";
     }
 }

@@ -12,11 +12,12 @@
 #include "core/geometry.h"
 #include "hosts/headless/headless.h"
 #include "pc/host.h"
+#include "pc/keys.h"
 #include "pc/page.h"
 #include "solidring/model.h"
 #include "solidring/render.h"
 #include "solidring/viewer.h"
-#include "tests/solidring/frame_text.h"
+#include "tests/common/glyph_text.h"
 #include "tests/solidring/level_sweep.h"
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 using pc::Frame;
 using pc::HeadlessHost;
 using ring::vektor;
-using solidtest::text_at;
+using ringtest::text_at;
 
 // What a colour number shows, 0x00RRGGBB, from 6-bit components.
 uint32_t rgb(int r, int g, int b) {
@@ -53,15 +54,41 @@ bool blank(const Frame& f) {
 bool in_panel(int x, int y) { return x >= 495 && x <= 632 && y >= 5 && y <= 155; }
 bool in_help_box(int x, int y) { return x >= 5 && x <= 360 && y >= 12 && y <= 226; }
 
-// The view that a frame shows.
+// The viewer's own start-up state, from a headless run of its own; one key
+// leaves the help page that start-up shows.
+std::unique_ptr<solid::State> started() {
+    auto s = std::make_unique<solid::State>();
+    HeadlessHost host;
+    host.keys("z");
+    pc::run_program(&host, [&] { return solid::start(s.get()) ? 0 : 1; });
+    return s;
+}
+
+// The view that a frame shows: by default the first frame's, from the
+// viewer's own start; or that view with the toroid at another angle.
 struct View {
-    int angle = 5;  // the accumulated angle
-    vektor eye{40.0f, 50.0f, -250.0f, 0.0f};
-    vektor p1{-40.0f, -20.0f, -50.0f, 1.0f};
-    vektor p2{130.0f, 130.0f, 0.0f, 1.0f};
-    float f = 100.0f;
-    float zoom = 1.3f;
-    bool axis = true;
+    int angle;  // the accumulated angle
+    vektor eye;
+    vektor p1;
+    vektor p2;
+    float f;
+    float zoom;
+    bool axis;
+    std::shared_ptr<const solid::objekt> toroid;  // as start-up built it
+
+    View() : View(started()) {}
+    explicit View(int accumulated) : View() { angle = accumulated; }
+
+  private:
+    explicit View(std::shared_ptr<const solid::State> s)
+        : angle((s->now_angle + s->angle) % 360),
+          eye(s->augen),
+          p1(s->p1),
+          p2(s->p2),
+          f(s->f),
+          zoom(s->zoom),
+          axis(s->axis != 0),
+          toroid(s, &s->obj) {}
 };
 
 // The page of that view without the panel: the axis, then the faces in the
@@ -74,10 +101,7 @@ std::unique_ptr<pc::Page> scene(const View& v) {
         const solid::screen_point b = solid::calc(&v.p2, &v.eye, v.zoom, v.f);
         pc::page_line(page.get(), a.x, a.y, b.x, b.y, 10);
     }
-    auto ob = std::make_unique<solid::objekt>();
-    ob->number = 149;
-    solid::clear_obj(ob.get());
-    solid::define_toroid(ob.get());
+    auto ob = std::make_unique<solid::objekt>(*v.toroid);
     ring::matrix m;
     ring::init_rot_matrix(static_cast<float>(v.angle), &v.p1, &v.p2, &m);
     solid::measure_faces(ob.get(), &v.eye, &m, v.f, v.zoom);
@@ -129,6 +153,29 @@ class Viewer : public ::testing::Test {
     }
     HeadlessHost host;
 };
+
+// The views above start from the viewer's own start-up: here that start-up
+// is held to the values a user meets first.
+TEST_F(Viewer, StartGivesEveryValueItsInitialValue) {
+    const auto s = started();
+    EXPECT_EQ(s->pagenum, 0u);
+    EXPECT_EQ(s->mode, 3u);
+    EXPECT_EQ(s->info, 1u);
+    EXPECT_EQ(s->axis, 1u);
+    EXPECT_EQ(s->zoom, 1.3f);
+    EXPECT_EQ(s->f, 100.0f);
+    EXPECT_EQ(s->step, 10);
+    EXPECT_EQ(s->angle, 5);
+    EXPECT_EQ(s->now_angle, 0);
+    EXPECT_EQ(s->gdriver, pc::VGA);
+    EXPECT_EQ(s->gmode, 1);
+    EXPECT_EQ(s->errorcode, pc::grOk);
+    EXPECT_EQ((std::vector<float>{s->augen.x, s->augen.y, s->augen.z}), (std::vector<float>{40, 50, -250}));
+    EXPECT_EQ((std::vector<float>{s->p1.x, s->p1.y, s->p1.z, s->p1.w}), (std::vector<float>{-40, -20, -50, 1}));
+    EXPECT_EQ((std::vector<float>{s->p2.x, s->p2.y, s->p2.z, s->p2.w}), (std::vector<float>{130, 130, 0, 1}));
+    EXPECT_EQ(s->obj.number, 143) << "144 faces";
+    EXPECT_EQ(s->obj.areas[143].c, 143);
+}
 
 TEST_F(Viewer, StartsWithTheHelpPageThenTheRampThenTheFirstFrame) {
     host.keys("z");  // leaves the help page
@@ -214,9 +261,9 @@ TEST_P(Commands, ShowOnThePanel) {
 auto keys(const char* k) {
     return [k](HeadlessHost& h) { h.keys(k); };
 }
-auto ext(uint8_t scan, int times = 1) {
-    return [scan, times](HeadlessHost& h) {
-        for (int n = 0; n < times; ++n) h.ext(scan);
+auto ext(uint8_t scan_code, int times = 1) {
+    return [scan_code, times](HeadlessHost& h) {
+        for (int n = 0; n < times; ++n) h.ext(scan_code);
     };
 }
 auto then(std::function<void(HeadlessHost&)> a, std::function<void(HeadlessHost&)> b) {
@@ -241,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {{20, "P2 X   : ", " ", "130"}, {30, "P2 Y   : ", " ", "130"}, {40, "P2 Z   : ", " ", "0"}},
                 "Mode   : Point 2"},
         Command{"eye_again", keys("1e"), {kEyeX}},
-        Command{"p1_right", then(keys("1"), ext(77)), {{20, "P1 X   : ", "-", "30"}}, "Mode   : Point 1"},
-        Command{"p2_page_down", then(keys("2"), ext(81)), {{40, "P2 Z   : ", " ", "10"}}, "Mode   : Point 2"},
-        Command{"left", ext(75), {{20, "Eye X  : ", " ", "30"}}},
-        Command{"right_twice", ext(77, 2), {{20, "Eye X  : ", " ", "60"}}},
-        Command{"up", ext(72), {{30, "Eye Y  : ", " ", "40"}}},
-        Command{"down", ext(80), {{30, "Eye Y  : ", " ", "60"}}},
-        Command{"page_up", ext(73), {{40, "Eye Z  : ", "-", "260"}}},
-        Command{"page_down", ext(81), {{40, "Eye Z  : ", "-", "240"}}},
+        Command{"p1_right", then(keys("1"), ext(pc::scan::Right)), {{20, "P1 X   : ", "-", "30"}}, "Mode   : Point 1"},
+        Command{"p2_page_down", then(keys("2"), ext(pc::scan::PageDown)), {{40, "P2 Z   : ", " ", "10"}}, "Mode   : Point 2"},
+        Command{"left", ext(pc::scan::Left), {{20, "Eye X  : ", " ", "30"}}},
+        Command{"right_twice", ext(pc::scan::Right, 2), {{20, "Eye X  : ", " ", "60"}}},
+        Command{"up", ext(pc::scan::Up), {{30, "Eye Y  : ", " ", "40"}}},
+        Command{"down", ext(pc::scan::Down), {{30, "Eye Y  : ", " ", "60"}}},
+        Command{"page_up", ext(pc::scan::PageUp), {{40, "Eye Z  : ", "-", "260"}}},
+        Command{"page_down", ext(pc::scan::PageDown), {{40, "Eye Z  : ", "-", "240"}}},
         // The same codes as plain characters act as the cursor and page keys.
         Command{"capital_K", keys("K"), {{20, "Eye X  : ", " ", "30"}}},
         Command{"capital_M", keys("M"), {{20, "Eye X  : ", " ", "50"}}},
@@ -258,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"capital_Q", keys("Q"), {{40, "Eye Z  : ", "-", "240"}}},
         Command{"plane_nearer", keys("<"), {{60, "Plane  : ", " ", "90"}}},
         Command{"plane_farther", keys(">"), {{60, "Plane  : ", " ", "110"}}},
-        Command{"f2_as_less", ext(60), {{60, "Plane  : ", " ", "90"}}},
-        Command{"f4_as_greater", ext(62), {{60, "Plane  : ", " ", "110"}}},
+        Command{"f2_as_less", ext(pc::scan::F2), {{60, "Plane  : ", " ", "90"}}},
+        Command{"f4_as_greater", ext(pc::scan::F4), {{60, "Plane  : ", " ", "110"}}},
         Command{"plane_through_zero", keys("<<<<<<<<<<<"), {{60, "Plane  : ", "-", "10"}}},
         // 1.3 - 0.1 in float is 1.1999999, shown truncated.
         Command{"zoom_out", keys("-"), {{80, "Zoom % : ", " ", "119"}}},
@@ -270,10 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"angle_largest", line("a", "32767"), {{130, "Angle  : ", " ", "32767"}}},
         Command{"angle_not_a_number", line("a", "abc"), {{130, "Angle  : ", " ", "5"}}},
         Command{"angle_out_of_range", line("a", "40000"), {{130, "Angle  : ", " ", "5"}}},
-        Command{"step", then(line(" ", "25"), ext(77)), {{20, "Eye X  : ", " ", "65"}, {140, "Step   : ", " ", "25"}}},
+        Command{"step", then(line(" ", "25"), ext(pc::scan::Right)), {{20, "Eye X  : ", " ", "65"}, {140, "Step   : ", " ", "25"}}},
         Command{"step_plane", then(line(" ", "25"), keys(">")), {{60, "Plane  : ", " ", "125"}}},
         Command{"step_zoom", then(line(" ", "50"), keys("+")), {{80, "Zoom % : ", " ", "180"}}},
-        Command{"step_negative", then(line(" ", "-10"), ext(77)), {{20, "Eye X  : ", " ", "30"}, {140, "Step   : ", "-", "10"}}},
+        Command{"step_negative", then(line(" ", "-10"), ext(pc::scan::Right)), {{20, "Eye X  : ", " ", "30"}, {140, "Step   : ", "-", "10"}}},
         // Blank lines are passed over; the next line holds no number.
         Command{"step_blank_line", then(line(" ", "  "), line("", "x")), {{140, "Step   : ", " ", "10"}}}),
     [](const ::testing::TestParamInfo<Command>& param) { return std::string(param.param.name); });
@@ -299,7 +346,7 @@ TEST_F(Viewer, PromptsOnThePageInView) {
 
 TEST_F(Viewer, ResetTurnsBackToTheFirstAngle) {
     // P1 moved: after r the toroid shows angle degrees about the new axis.
-    host.keys("z1").ext(77).wait(1).wait(3).keys("r");
+    host.keys("z1").ext(pc::scan::Right).wait(1).wait(3).keys("r");
     EXPECT_EQ(run(), HeadlessHost::kScriptEnded);
     const auto frames = after_help();
     ASSERT_GE(frames.size(), 5u);
@@ -371,7 +418,7 @@ TEST_F(Viewer, HelpPageOnRequestAndOnUnknownKeys) {
     };
     const Case cases[] = {
         {"h", keys("h")},       {"y", keys("y")},         {"Z", keys("Z")},
-        {"escape", keys("\x1b")}, {"F1", ext(59)},        {"Home", ext(71)},
+        {"escape", keys("\x1b")}, {"F1", ext(pc::scan::F1)},        {"Home", ext(pc::scan::Home)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,12 +452,12 @@ TEST_F(Viewer, HelpPageOnRequestAndOnUnknownKeys) {
 
 TEST_F(Viewer, AnExtendedKeyLeavesTheHelpPageAndActs) {
     // The help page takes the 0; the scan code waits and moves the eye.
-    host.ext(77);
+    host.ext(pc::scan::Right);
     EXPECT_EQ(run(), HeadlessHost::kScriptEnded);
     EXPECT_TRUE(shows_row(host.last_frame(), {20, "Eye X  : ", " ", "50"}));
 
     HeadlessHost again;
-    again.keys("zh").ext(75);
+    again.keys("zh").ext(pc::scan::Left);
     EXPECT_EQ(pc::run_program(&again, [] { return solid::viewer_main(); }),
               HeadlessHost::kScriptEnded);
     EXPECT_TRUE(shows_row(again.last_frame(), {20, "Eye X  : ", " ", "30"}));
@@ -422,14 +469,14 @@ TEST_F(Viewer, QuitEndsWithStatusZero) {
     EXPECT_FALSE(host.display_open());
 
     HeadlessHost alt_f10;  // scan 113 is q's code
-    alt_f10.keys("z").ext(113);
+    alt_f10.keys("z").ext(pc::scan::AltF10);
     EXPECT_EQ(pc::run_program(&alt_f10, [] { return solid::viewer_main(); }), 0);
 }
 
 TEST_F(Viewer, ExtremeValuesKeepTheFramesComing) {
     // A step of 32767, the plane and zoom through zero and the eye far off:
     // the frames go on and the panel tells the values.
-    host.keys("z").keys(" ").line("32767").keys("<<<----").ext(73).ext(73).keys("2").ext(77).ext(77);
+    host.keys("z").keys(" ").line("32767").keys("<<<----").ext(pc::scan::PageUp).ext(pc::scan::PageUp).keys("2").ext(pc::scan::Right).ext(pc::scan::Right);
     EXPECT_EQ(run(), HeadlessHost::kScriptEnded);
     const Frame& f = host.last_frame();
     EXPECT_TRUE(shows_row(f, {140, "Step   : ", " ", "32767"}));

@@ -14,7 +14,8 @@
 #include "hosts/headless/headless.h"
 #include "pc/graphics.h"
 #include "pc/host.h"
-#include "tests/wirering/frame_text.h"
+#include "pc/keys.h"
+#include "tests/common/glyph_text.h"
 #include "wirering/model.h"
 #include "wirering/panel.h"
 #include "wirering/projection.h"
@@ -24,29 +25,37 @@ namespace {
 
 using wire::col_point;
 using wire::objekt;
-using wiretest::text_at;
+using ringtest::text_at;
 
 constexpr wire::Settings kWirering = {9, 6};
 constexpr wire::Settings kWireringB = {3, 12};
 
-// The viewer's state as a test follows it, and the frame that state draws,
-// built from the stages on their own (unit-tested elsewhere).
-struct Scene {
-    unsigned sections;
-    std::unique_ptr<objekt> toroid = std::make_unique<objekt>();
-    ring::matrix rotmat = {};
-    ring::vektor p1 = {-40, -20, -50, 1};
-    ring::vektor p2 = {130, 130, 0, 1};
-    ring::vektor augen = {40, 50, -140, 1};
-    float angle = 5, step = 10, f = 100, zoom = 0.8f, eyedist = 10;
-    unsigned mode = 3, dddmode = 0, crosson = 1, info = 1;
+// The viewer's own start-up state, from a headless run of its own.
+std::unique_ptr<wire::State> started(wire::Settings settings) {
+    auto s = std::make_unique<wire::State>();
+    pc::HeadlessHost host;
+    pc::run_program(&host, [&] {
+        wire::start(s.get(), settings);
+        return 0;
+    });
+    return s;
+}
 
-    explicit Scene(unsigned s = 6) : sections(s) {
-        reset();
-        new_axis();
-    }
+// The viewer's state as a test follows it, from the viewer's start, and the
+// frame that state draws, built from the stages on their own (unit-tested
+// elsewhere).
+struct Scene {
+    std::unique_ptr<wire::State> s;
+    objekt* toroid = &s->obj[0];
+    ring::matrix& rotmat = s->rotmat;
+    ring::vektor& p1 = s->p1.p;
+    ring::vektor& p2 = s->p2.p;
+    ring::vektor& augen = s->augen.p;
+    float &angle = s->angle, &step = s->step, &f = s->f, &zoom = s->zoom, &eyedist = s->eyedist;
+    unsigned &mode = s->mode, &dddmode = s->dddmode, &crosson = s->crosson, &info = s->info;
+
+    explicit Scene(wire::Settings settings = kWirering) : s(started(settings)) {}
     void new_axis() { ring::init_rot_matrix(angle, &p1, &p2, &rotmat); }
-    void reset() { wire::define_toroid(toroid.get(), sections); }
     void turn(int times = 1) {
         for (int t = 0; t < times; ++t) {
             for (int i = 0; i <= toroid->number; ++i) {
@@ -57,25 +66,14 @@ struct Scene {
     }
 
     std::unique_ptr<pc::Page> render() const {
-        // The crosses as paths from each tip back through the origin.
-        objekt kreuzp = {};
-        objekt kreuzm = {};
-        const float plus[6][3] = {{100, 0, 0}, {0, 0, 0}, {0, 100, 0}, {0, 0, 0}, {0, 0, 100}, {0, 0, 0}};
-        kreuzp.number = 5;
-        kreuzm.number = 6;
-        for (int i = 0; i < 7; ++i) {
-            const float* p = plus[i < 6 ? i : 5];
-            if (i < 6) kreuzp.point[i] = {{p[0], p[1], p[2], 1}, 6};
-            kreuzm.point[i] = {{-p[0], -p[1], -p[2], 1}, 7};
-        }
         objekt achse = {};
         achse.number = 1;
         achse.point[0] = {p1, 5};
         achse.point[1] = {p2, 5};
-        const objekt* order[4] = {&kreuzm, &kreuzp, &achse, toroid.get()};
-        static const char* const labels[3][3] = {{"Eye X  : ", "Eye Y  : ", "Eye Z  : "},
-                                                 {"P1 X   : ", "P1 Y   : ", "P1 Z   : "},
-                                                 {"P2 X   : ", "P2 Y   : ", "P2 Z   : "}};
+        const objekt* order[4] = {&s->kreuzm, &s->kreuzp, &achse, toroid};
+        const char* const labels[3][3] = {{s->str_eyex, s->str_eyey, s->str_eyez},
+                                          {s->str_p1x, s->str_p1y, s->str_p1z},
+                                          {s->str_p2x, s->str_p2y, s->str_p2z}};
         auto page = std::make_unique<pc::Page>();
         pc::HeadlessHost host;
         pc::run_program(&host, [&] {
@@ -190,6 +188,59 @@ class Viewer : public ::testing::Test {
     }
 };
 
+// The scenes below start from the viewer's own start-up: here that start-up
+// is held to the values a user meets first.
+TEST_F(Viewer, StartGivesEveryValueItsInitialValue) {
+    for (const wire::Settings settings : {kWirering, kWireringB}) {
+        SCOPED_TRACE(settings.sections);
+        const auto s = started(settings);
+        EXPECT_EQ(s->objnum, 0u);
+        EXPECT_EQ(s->mode, 3u);
+        EXPECT_EQ(s->dddmode, 0u);
+        EXPECT_EQ(s->crosson, 1u);
+        EXPECT_EQ(s->info, 1u);
+        EXPECT_EQ(s->angle, 5.0f);
+        EXPECT_EQ(s->step, 10.0f);
+        EXPECT_EQ(s->f, 100.0f);
+        EXPECT_EQ(s->zoom, 0.8f);
+        EXPECT_EQ(s->eyedist, 10.0f);
+        EXPECT_EQ(s->gdriver, settings.gdriver);
+        EXPECT_EQ(s->gmode, 1);
+        EXPECT_EQ(s->errorcode, pc::grOk);
+        const ring::vektor eye = s->augen.p;
+        EXPECT_EQ((std::vector<float>{eye.x, eye.y, eye.z}), (std::vector<float>{40, 50, -140}));
+        const ring::vektor p1 = s->p1.p, p2 = s->p2.p;
+        EXPECT_EQ((std::vector<float>{p1.x, p1.y, p1.z, p1.w}), (std::vector<float>{-40, -20, -50, 1}));
+        EXPECT_EQ((std::vector<float>{p2.x, p2.y, p2.z, p2.w}), (std::vector<float>{130, 130, 0, 1}));
+        // The axis joins P1 and P2; the crosses' tips are 100 out on each axis.
+        ASSERT_EQ(s->achse.number, 1);
+        EXPECT_EQ(s->achse.point[0].p.x, -40.0f);
+        EXPECT_EQ(s->achse.point[1].p.y, 130.0f);
+        EXPECT_EQ(s->achse.point[1].c, wire::kPenAxis);
+        EXPECT_EQ(s->kreuzp.number, 5);
+        EXPECT_EQ(s->kreuzm.number, 6);
+        for (int i = 0; i <= 6; ++i) {
+            const float tip = i == 0 || i == 2 || i == 4 ? 100.0f : 0.0f;
+            const float* plus = &s->kreuzp.point[i].p.x;
+            const float* minus = &s->kreuzm.point[i].p.x;
+            for (int k = 0; k < 3; ++k) {
+                if (i <= 5) {
+                    EXPECT_EQ(plus[k], k == i / 2 ? tip : 0.0f) << i << " " << k;
+                }
+                EXPECT_EQ(minus[k], k == i / 2 && i < 6 ? -tip : 0.0f) << i << " " << k;
+            }
+            if (i <= 5) {
+                EXPECT_EQ(s->kreuzp.point[i].c, wire::kPenCrossPlus);
+            }
+            EXPECT_EQ(s->kreuzm.point[i].c, wire::kPenCrossMinus);
+        }
+        EXPECT_EQ(s->obj[0].number, settings.sections == 6 ? 124 : 466) << "the toroid in buffer 0";
+        EXPECT_STREQ(s->str_eyez, "Eye Z  : ");
+        EXPECT_STREQ(s->str_p1x, "P1 X   : ");
+        EXPECT_STREQ(s->str_p2y, "P2 Y   : ");
+    }
+}
+
 TEST_F(Viewer, FirstFrameIsTheToroidTurnedOnceWithCrossesAxisAndPanel) {
     host.keys("q");
     ASSERT_EQ(run(), 0);
@@ -241,16 +292,16 @@ TEST_F(Viewer, ToroidTurnsEveryFrameWhileCrossesAndAxisStayStill) {
 TEST_F(Viewer, WireringBDrawsTheTwelveSectionToroid) {
     host.keys("q");
     ASSERT_EQ(run(kWireringB), 0);
-    Scene twelve(12);
+    Scene twelve(kWireringB);
     twelve.turn();
     EXPECT_EQ(diff(last(), *twelve.render()), "");
-    Scene six(6);
+    Scene six(kWirering);
     six.turn();
     EXPECT_NE(diff(last(), *six.render()), "");
 }
 
 TEST_F(Viewer, KeysTypedAheadAreCarriedOutOnePerFrameInOrder) {
-    host.keys("MM").ext(77);
+    host.keys("MM").ext(pc::scan::Right);
     run();
     EXPECT_TRUE(panel_row(drawn(0), 20, "Eye X  : ", " ", "40"));
     EXPECT_TRUE(panel_row(drawn(1), 20, "Eye X  : ", " ", "50"));
@@ -298,39 +349,39 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"one", [](H& h) { h.keys("1"); }, {{10, "Mode   : Point 1"}, {20, "P1 X   : ", "-", "40"}, {40, "P1 Z   : ", "-", "50"}}},
         CommandCase{"two", [](H& h) { h.keys("2"); }, {{10, "Mode   : Point 2"}, {30, "P2 Y   : ", " ", "130"}, {40, "P2 Z   : ", " ", "0"}}},
         CommandCase{"eAfterOne", [](H& h) { h.keys("1e"); }, {{10, "Mode   : Eye"}, {20, "Eye X  : ", " ", "40"}}},
-        CommandCase{"right", [](H& h) { h.ext(77); }, {{20, "Eye X  : ", " ", "50"}}},
+        CommandCase{"right", [](H& h) { h.ext(pc::scan::Right); }, {{20, "Eye X  : ", " ", "50"}}},
         CommandCase{"M", [](H& h) { h.keys("M"); }, {{20, "Eye X  : ", " ", "50"}}},
-        CommandCase{"left", [](H& h) { h.ext(75); }, {{20, "Eye X  : ", " ", "30"}}},
+        CommandCase{"left", [](H& h) { h.ext(pc::scan::Left); }, {{20, "Eye X  : ", " ", "30"}}},
         CommandCase{"K", [](H& h) { h.keys("K"); }, {{20, "Eye X  : ", " ", "30"}}},
-        CommandCase{"up", [](H& h) { h.ext(72); }, {{30, "Eye Y  : ", " ", "40"}}},
+        CommandCase{"up", [](H& h) { h.ext(pc::scan::Up); }, {{30, "Eye Y  : ", " ", "40"}}},
         CommandCase{"H", [](H& h) { h.keys("H"); }, {{30, "Eye Y  : ", " ", "40"}}},
-        CommandCase{"down", [](H& h) { h.ext(80); }, {{30, "Eye Y  : ", " ", "60"}}},
+        CommandCase{"down", [](H& h) { h.ext(pc::scan::Down); }, {{30, "Eye Y  : ", " ", "60"}}},
         CommandCase{"P", [](H& h) { h.keys("P"); }, {{30, "Eye Y  : ", " ", "60"}}},
-        CommandCase{"pageUp", [](H& h) { h.ext(73); }, {{40, "Eye Z  : ", "-", "150"}}},
+        CommandCase{"pageUp", [](H& h) { h.ext(pc::scan::PageUp); }, {{40, "Eye Z  : ", "-", "150"}}},
         CommandCase{"I", [](H& h) { h.keys("I"); }, {{40, "Eye Z  : ", "-", "150"}}},
-        CommandCase{"pageDown", [](H& h) { h.ext(81); }, {{40, "Eye Z  : ", "-", "130"}}},
+        CommandCase{"pageDown", [](H& h) { h.ext(pc::scan::PageDown); }, {{40, "Eye Z  : ", "-", "130"}}},
         CommandCase{"capitalQIsPageDown", [](H& h) { h.keys("Q"); }, {{40, "Eye Z  : ", "-", "130"}}},
-        CommandCase{"onePageDown", [](H& h) { h.keys("1").ext(81); }, {{40, "P1 Z   : ", "-", "40"}}},
+        CommandCase{"onePageDown", [](H& h) { h.keys("1").ext(pc::scan::PageDown); }, {{40, "P1 Z   : ", "-", "40"}}},
         CommandCase{"twoUp", [](H& h) { h.keys("2H"); }, {{30, "P2 Y   : ", " ", "120"}}},
         CommandCase{"less", [](H& h) { h.keys("<"); }, {{60, "Plane  : ", " ", "90"}}},
-        CommandCase{"F2", [](H& h) { h.ext(60); }, {{60, "Plane  : ", " ", "90"}}},
+        CommandCase{"F2", [](H& h) { h.ext(pc::scan::F2); }, {{60, "Plane  : ", " ", "90"}}},
         CommandCase{"greater", [](H& h) { h.keys(">"); }, {{60, "Plane  : ", " ", "110"}}},
-        CommandCase{"F4", [](H& h) { h.ext(62); }, {{60, "Plane  : ", " ", "110"}}},
+        CommandCase{"F4", [](H& h) { h.ext(pc::scan::F4); }, {{60, "Plane  : ", " ", "110"}}},
         CommandCase{"zoomOut", [](H& h) { h.keys("z"); }, {{80, "Zoom % : ", " ", "70"}}},
         CommandCase{"zoomIn", [](H& h) { h.keys("Z"); }, {{80, "Zoom % : ", " ", "90"}}},
         CommandCase{"zoomBelowZero", [](H& h) { h.keys("zzzzzzzzz"); }, {{80, "Zoom % : ", "-", "10"}}},
-        CommandCase{"eyeDistanceOnlyInStereo", [](H& h) { h.keys("dD").ext(68).keys("+"); }, {{70, "Eyedist: ", " ", "10"}}},
+        CommandCase{"eyeDistanceOnlyInStereo", [](H& h) { h.keys("dD").ext(pc::scan::F10).keys("+"); }, {{70, "Eyedist: ", " ", "10"}}},
         CommandCase{"stereoD", [](H& h) { h.keys("+d"); }, {{70, "Eyedist: ", " ", "9"}}},
         CommandCase{"stereoCapitalD", [](H& h) { h.keys("+D"); }, {{70, "Eyedist: ", " ", "11"}}},
-        CommandCase{"stereoF10", [](H& h) { h.keys("+").ext(68); }, {{70, "Eyedist: ", " ", "11"}}},
+        CommandCase{"stereoF10", [](H& h) { h.keys("+").ext(pc::scan::F10); }, {{70, "Eyedist: ", " ", "11"}}},
         CommandCase{"stereoOn", [](H& h) { h.keys("+"); }, {{100, "3D on!"}}},
         CommandCase{"stereoOff", [](H& h) { h.keys("++"); }, {{100, "3D off!"}}},
         CommandCase{"crossOff", [](H& h) { h.keys("#"); }, {{110, "Cross off!"}}},
         CommandCase{"crossOn", [](H& h) { h.keys("##"); }, {{110, "Cross on!"}}},
         CommandCase{"stepPrompt", [](H& h) { h.keys(" ").line("20"); }, {{140, "Step   : ", " ", "20"}}},
         CommandCase{"stepPromptNoNumber", [](H& h) { h.keys(" ").line("abc"); }, {{140, "Step   : ", " ", "10"}}},
-        CommandCase{"stepMovesBy", [](H& h) { h.keys(" ").line("2.5").ext(77); }, {{20, "Eye X  : ", " ", "42"}}},
-        CommandCase{"stepZeroChangesNothing", [](H& h) { h.keys(" ").line("0").ext(77).keys(">Z"); },
+        CommandCase{"stepMovesBy", [](H& h) { h.keys(" ").line("2.5").ext(pc::scan::Right); }, {{20, "Eye X  : ", " ", "42"}}},
+        CommandCase{"stepZeroChangesNothing", [](H& h) { h.keys(" ").line("0").ext(pc::scan::Right).keys(">Z"); },
                     {{20, "Eye X  : ", " ", "40"}, {60, "Plane  : ", " ", "100"}, {80, "Zoom % : ", " ", "80"}}},
         CommandCase{"negativeStep", [](H& h) { h.keys(" ").line("-10").keys(">"); }, {{60, "Plane  : ", " ", "90"}}},
         CommandCase{"zoomByStepPercent", [](H& h) { h.keys(" ").line("50").keys("Z"); }, {{80, "Zoom % : ", " ", "130"}}},
@@ -338,10 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"anglePrompt", [](H& h) { h.keys("a").line("25"); }, {{130, "Angle  : ", " ", "25"}}},
         CommandCase{"anglePromptNoNumber", [](H& h) { h.keys("a").line("x5"); }, {{130, "Angle  : ", " ", "5"}}},
         CommandCase{"anglePromptNegative", [](H& h) { h.keys("a").line("-7.9"); }, {{130, "Angle  : ", "-", "7"}}},
-        CommandCase{"resetKeepsTheSettings", [](H& h) { h.keys(">z1").ext(77).keys("r"); },
+        CommandCase{"resetKeepsTheSettings", [](H& h) { h.keys(">z1").ext(pc::scan::Right).keys("r"); },
                     {{10, "Mode   : Point 1"}, {20, "P1 X   : ", "-", "30"}, {60, "Plane  : ", " ", "110"}, {80, "Zoom % : ", " ", "70"}}},
         CommandCase{"helpKeyDoesNothing", [](H& h) { h.keys("h").wait(1).keys(">"); }, {{60, "Plane  : ", " ", "100"}}, true},
-        CommandCase{"helpClosedByCursorKeyMoves", [](H& h) { h.keys("h").wait(1).ext(77); }, {{20, "Eye X  : ", " ", "50"}}, true}),
+        CommandCase{"helpClosedByCursorKeyMoves", [](H& h) { h.keys("h").wait(1).ext(pc::scan::Right); }, {{20, "Eye X  : ", " ", "50"}}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct KeyCase {
@@ -387,13 +438,13 @@ TEST_P(Quit, OnlyLowerCaseQAndItsExtendedTwinEndTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Quit,
     ::testing::Values(QuitCase{"q", [](H& h) { h.keys("q"); }, 0},
-                      QuitCase{"altF10", [](H& h) { h.ext(113); }, 0},
+                      QuitCase{"altF10", [](H& h) { h.ext(pc::scan::AltF10); }, 0},
                       QuitCase{"capitalQ", [](H& h) { h.keys("Q"); }, H::kScriptEnded},
                       QuitCase{"keysAfterQAreNotRead", [](H& h) { h.keys("qh"); }, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Viewer, FOneClosesTheHelpPageAndOpensItAgain) {
-    host.keys("h").wait(1).ext(59).wait(1).keys("x");
+    host.keys("h").wait(1).ext(pc::scan::F1).wait(1).keys("x");
     run();
     EXPECT_EQ(help_frames(), 2);
     EXPECT_FALSE(shows_help(last()));
@@ -513,13 +564,13 @@ TEST_P(Follow, FrameShowsTheStateTheCommandsLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Follow,
     ::testing::Values(
-        SceneCase{"eyeMoveKeepsRotationAndAxis", [](H& h) { h.ext(77); }, 1,
+        SceneCase{"eyeMoveKeepsRotationAndAxis", [](H& h) { h.ext(pc::scan::Right); }, 1,
                   [](Scene& s) {
                       s.turn(2);
                       s.augen.x += 10;
                   }},
         SceneCase{"axisPointTurnsTheToroidAboutTheNewAxisFromTheNextFrame",
-                  [](H& h) { h.keys("1").ext(77); }, 2,
+                  [](H& h) { h.keys("1").ext(pc::scan::Right); }, 2,
                   [](Scene& s) {
                       s.turn(2);
                       s.mode = 1;
@@ -535,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.new_axis();
                       s.turn();
                   }},
-        SceneCase{"resetRestoresThePoseAndKeepsTheNewAxis", [](H& h) { h.keys("1").ext(77).keys("r"); }, 3,
+        SceneCase{"resetRestoresThePoseAndKeepsTheNewAxis", [](H& h) { h.keys("1").ext(pc::scan::Right).keys("r"); }, 3,
                   [](Scene& s) {
                       s.mode = 1;
                       s.p1.x += 10;

@@ -3,7 +3,7 @@
 // PNG when OUT ends in .png: the native frame and picture that the browser
 // tests hold the page's against.
 //
-//   ring-frame-dump wirering|wirering-b|solidring OUT [STEP ...]
+//   ring-frame-dump PROGRAM OUT [STEP ...]
 //
 // A STEP is a key, a code in decimal (97 is 'a') or x and a scan code (x75
 // is Left: 0 and then 75), or wN: the keys after it wait until N more pages
@@ -17,12 +17,11 @@
 #include "hosts/files/png_file.h"
 #include "hosts/headless/headless.h"
 #include "pc/host.h"
-#include "solidring/viewer.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: ring-frame-dump PROGRAM OUT [STEP ...]\n");
+        std::fprintf(stderr, "usage: ring-frame-dump %s OUT [STEP ...]\n", ring::program_names("|").c_str());
         return 2;
     }
     const std::string program = argv[1];
@@ -45,17 +44,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    int status = 0;
-    if (program == "wirering") {
-        status = pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
-    } else if (program == "wirering-b") {
-        status = pc::run_program(&host, [] { return wire::viewer_main({3, 12}); });
-    } else if (program == "solidring") {
-        status = pc::run_program(&host, [] { return solid::viewer_main(); });
-    } else {
+    const pc::Program* found = ring::find_program(program);
+    if (found == nullptr) {
         std::fprintf(stderr, "ring-frame-dump: no program %s\n", program.c_str());
         return 2;
     }
+    const int status = pc::run_program(&host, [found] { return found->main(*found); });
 
     const size_t out_len = std::strlen(out);
     const bool png = out_len > 4 && std::strcmp(out + out_len - 4, ".png") == 0;

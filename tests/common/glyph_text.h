@@ -1,4 +1,4 @@
-// Reads 8 x 8 text back from a page or a shown frame by matching glyphs.
+// Reads 8 x 8 text back from a page or a shown frame by matching the font's glyphs.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,12 @@
 #include "pc/font.h"
 #include "pc/page.h"
 
-namespace wiretest {
+namespace ringtest {
 
-// True when every ink pixel of each glyph of text, placed with its top-left
-// corner at (x, y), has colour. Strict also asks that no other pixel of the
-// cells has it, so " " then means a cell free of that colour.
+// True when every ink pixel of each glyph of text, its first cell's top-left
+// corner at (x, y), has colour. Strict also asks that no paper pixel of the
+// cells has it, so " " then means a cell free of that colour. Text that runs
+// off the page never matches.
 template <class Pixels>
 bool text_in(const Pixels& pixel, int x, int y, std::string_view text, uint8_t colour,
              bool strict) {
@@ -44,4 +45,4 @@ inline bool text_at(const pc::Page& p, int x, int y, std::string_view text, uint
     return text_in([&p](int px, int py) { return p.px[py][px]; }, x, y, text, colour, strict);
 }
 
-}  // namespace wiretest
+}  // namespace ringtest

@@ -1,0 +1,70 @@
+// Inside the drawing operations: the plain definitions (page.cpp) and the
+// fast paths (page_fast.cpp) that must draw the same pixels. Only page.cpp,
+// page_fast.cpp and their tests include this.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/page.h"
+#include "pc/page_fast.h"
+
+namespace pc::paths {
+
+// A line's walk from its first pixel on the page: n pixels from byte `at` of
+// the page, `ustep` apart along the major axis; the minor coordinate moves
+// by `vstep` each time the ratio q + r / (2 du), which grows by dv / du a
+// step, passes a whole number. du == 0 is a single pixel.
+struct LineWalk {
+    long long at, n, q, r, dv, du, ustep, vstep;
+};
+
+// An edge crossing of a scanline at x = whole + frac / den, 0 <= frac < den.
+struct Crossing {
+    long long whole, frac, den;
+    // Pixels only see the crossing's cell and whether it falls on a pixel
+    // centre: crossings inside the same cell give the same spans in either
+    // order, so this key sorts them well enough, and cheaply.
+    long long key() const { return 2 * whole + (frac != 0 ? 1 : 0); }
+};
+
+// One edge walked down the rows: its crossing moves by step_whole and
+// step_frac / den a row, exactly, without a division per row.
+struct EdgeWalk {
+    long long first, end;  // the rows it crosses: first <= y < end
+    Crossing at;
+    long long step_whole, step_frac;
+    long long left() const { return at.whole + (at.frac != 0 ? 1 : 0); }  // ceil
+    long long right() const { return at.whole; }                          // floor
+    void advance() {
+        // Without a branch: the carry is as likely as not, row by row.
+        at.frac += step_frac;
+        const long long carry = at.frac >= at.den ? 1 : 0;
+        at.frac -= carry * at.den;
+        at.whole += step_whole + carry;
+    }
+};
+
+// The edges of a polygon that cross rows of the page, in outline order.
+struct Edges {
+    static constexpr int kMax = 16;
+    EdgeWalk edge[kMax];
+    bool goes_down[kMax];
+    int n;
+    long long ymin, ymax;  // the rows of the page they cross
+    int turns;             // between going down and going up, round the outline
+    long long reach;       // the largest |x| or |y| of a vertex
+};
+
+// page.cpp: the plain definitions.
+void span_plain(Page* page, long long y, long long x0, long long x1, uint8_t color);
+bool line_walk(long long x1, long long y1, long long x2, long long y2, LineWalk* w);  // false: off the page
+void walk_plain(Page* page, const LineWalk& w, uint8_t color);
+bool edges_of(int n, const long long* xs, const long long* ys, Edges* e);  // false: no row on the page
+void fill_rows(Page* page, Edges e, uint8_t color);
+
+// page_fast.cpp (and page_fast.h, inline): the same pixels, sooner.
+void walk_fast(Page* page, const LineWalk& w, uint8_t color);
+// Polygons monotone in y (e.turns <= 2) only.
+void fill_monotone_fast(Page* page, const Edges& e, uint8_t color);
+
+}  // namespace pc::paths

@@ -1,0 +1,170 @@
+// The drawing operations' fast paths held to their plain definitions: the
+// same pixels for spans, line walks, polygon fills and glyph rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "pc/page.h"
+#include "pc/page_paths.h"
+
+namespace {
+
+using pc::Page;
+using pc::kPageHeight;
+using pc::kPageWidth;
+namespace paths = pc::paths;
+
+// Two pages with the same noise on them, so that a path that writes a pixel
+// it should have kept shows.
+struct Pair {
+    std::unique_ptr<Page> plain = std::make_unique<Page>();
+    std::unique_ptr<Page> fast = std::make_unique<Page>();
+    explicit Pair(unsigned seed) {
+        std::mt19937 rng(seed);
+        uint8_t* px = &plain->px[0][0];
+        for (size_t i = 0; i < sizeof plain->px; i += 4) {
+            const uint32_t r = static_cast<uint32_t>(rng()) & 0x0F0F0F0Fu;
+            std::memcpy(px + i, &r, 4);
+        }
+        std::memcpy(fast->px, plain->px, sizeof plain->px);
+    }
+    bool same() const { return std::memcmp(plain->px, fast->px, sizeof plain->px) == 0; }
+};
+
+}  // namespace
+
+TEST(FastPaths, SpanIsThePlainSpanAtEveryStartAndLength) {
+    Pair p(1);
+    uint8_t color = 0;
+    for (long long x0 = -40; x0 < kPageWidth + 8; ++x0) {
+        for (long long len = -1; len <= 80; ++len) {
+            for (const long long x1 : {x0 + len, x0 + 200 + len * 7}) {
+                color = static_cast<uint8_t>((color + 1) % 16);
+                const long long y = (x0 + 40) % kPageHeight;
+                paths::span_plain(p.plain.get(), y, x0, x1, color);
+                paths::span_fast(p.fast.get(), y, x0, x1, color);
+                ASSERT_EQ(std::memcmp(p.plain->px[y], p.fast->px[y], kPageWidth), 0)
+                    << "row " << y << " from " << x0 << " to " << x1;
+            }
+        }
+    }
+}
+
+// The whole line both ways: the plain set-up and walk, and what page_line
+// takes (the branch-free set-up on the page, the fixed-point walks off it).
+void expect_same_line(Pair* p, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
+    paths::LineWalk w;
+    if (paths::line_walk(x1, y1, x2, y2, &w)) paths::walk_plain(p->plain.get(), w, color);
+    pc::page_line(p->fast.get(), static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                  static_cast<double>(y2), color);
+    ASSERT_TRUE(p->same()) << x1 << "," << y1 << " - " << x2 << "," << y2;
+}
+
+TEST(FastPaths, LineIsThePlainWalkOnAndOffThePageAtEveryLength) {
+    struct Range {
+        unsigned seed;
+        long long lo, hi;
+        int lines;
+    };
+    // On the page (the branch-free set-up), around it, far off it, and
+    // longer than 2^20 (the 64.64 walk).
+    const Range ranges[] = {{3, 0, 349, 3000},        {4, -700, 1400, 3000},
+                            {5, -50000, 50000, 1000}, {6, -(1LL << 29), 1LL << 29, 1000}};
+    Pair p(2);
+    for (const Range& r : ranges) {
+        std::mt19937_64 rng(r.seed);
+        std::uniform_int_distribution<long long> end(r.lo, r.hi);
+        for (int i = 0; i < r.lines; ++i) {
+            const long long x1 = end(rng), y1 = end(rng), x2 = end(rng), y2 = end(rng);
+            expect_same_line(&p, x1, y1, x2, y2, static_cast<uint8_t>(i % 16));
+        }
+    }
+    // Points, and lines along the page's edges and its diagonals.
+    const long long R = kPageWidth - 1, B = kPageHeight - 1;
+    const long long ends[][4] = {{5, 5, 5, 5},     {0, 0, R, 0}, {R, B, 0, B}, {0, 0, 0, B},
+                                 {R, 0, R, B},     {0, 0, R, B}, {R, 0, 0, B}, {0, B, B, 0},
+                                 {-1, -1, -1, -1}, {R + 1, 3, R + 1, 3}};
+    for (const auto& e : ends) expect_same_line(&p, e[0], e[1], e[2], e[3], 14);
+}
+
+TEST(FastPaths, WalkIsThePlainWalkForEveryCutLine) {
+    std::mt19937_64 rng(8);
+    std::uniform_int_distribution<long long> end(-(1LL << 24), 1LL << 24);
+    Pair p(3);
+    int walked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        paths::LineWalk w;
+        if (!paths::line_walk(end(rng), end(rng), end(rng) % 700, end(rng) % 400, &w)) continue;
+        ++walked;
+        paths::walk_plain(p.plain.get(), w, static_cast<uint8_t>(i % 16));
+        paths::walk_fast(p.fast.get(), w, static_cast<uint8_t>(i % 16));
+        ASSERT_TRUE(p.same()) << "walk of " << w.n << " from " << w.at;
+    }
+    EXPECT_GT(walked, 1000) << "too few lines reached the page to say much";
+}
+
+TEST(FastPaths, MonotoneFillIsTheRowByRowFill) {
+    struct Range {
+        unsigned seed;
+        long long lo, hi;  // vertices; past 2^12 the exact walks, within it fixed point
+    };
+    const Range ranges[] = {{11, -60, 700}, {12, 300, 330}, {13, -4096, 4096}, {14, -30000, 30000}};
+    for (const Range& r : ranges) {
+        std::mt19937_64 rng(r.seed);
+        std::uniform_int_distribution<long long> v(r.lo, r.hi);
+        int monotone = 0;
+        for (int i = 0; i < 600; ++i) {
+            const int n = 3 + i % 6;
+            long long xs[8], ys[8];
+            for (int k = 0; k < n; ++k) {
+                xs[k] = v(rng);
+                ys[k] = v(rng);
+            }
+            paths::Edges e;
+            if (!paths::edges_of(n, xs, ys, &e) || e.turns > 2) continue;
+            ++monotone;
+            Pair p(static_cast<unsigned>(i));
+            const uint8_t color = static_cast<uint8_t>(i % 16);
+            paths::fill_rows(p.plain.get(), e, color);
+            paths::fill_monotone_fast(p.fast.get(), e, color);
+            ASSERT_TRUE(p.same()) << "seed " << r.seed << " polygon " << i;
+        }
+        EXPECT_GT(monotone, 100) << "seed " << r.seed;
+    }
+}
+
+TEST(FastPaths, GlyphRowSetsTheInkBitsOnly) {
+    for (int bits = 0; bits < 256; ++bits) {
+        for (const uint8_t color : {0, 7, 15}) {
+            uint8_t plain[8], fast[8];
+            for (int i = 0; i < 8; ++i) plain[i] = fast[i] = static_cast<uint8_t>((bits + 3 * i) % 16);
+            for (int col = 0; col < 8; ++col)
+                if (bits & (0x80 >> col)) plain[col] = color;
+            paths::glyph_row_fast(fast, static_cast<uint8_t>(bits), 0x0101010101010101ull * color);
+            ASSERT_EQ(std::memcmp(plain, fast, 8), 0) << "bits " << bits;
+        }
+    }
+}
+
+TEST(FastPaths, DivisionByTheTableIsTheFloorOfTheQuotient) {
+    std::mt19937_64 rng(21);
+    std::uniform_int_distribution<long long> wide(-(1LL << 21), 1LL << 21);
+    for (long long b = 1; b <= kPageWidth; ++b) {
+        // Around each multiple of b near zero and at the table's limit, and anywhere.
+        std::vector<long long> as = {0, 1, -1, (1LL << 20) - 1, -(1LL << 20) + 1, 1LL << 20, -(1LL << 20)};
+        for (long long k : {1LL, 2LL, 7LL, (1LL << 20) / b}) {
+            for (long long d : {-1LL, 0LL, 1LL}) {
+                as.push_back(k * b + d);
+                as.push_back(-k * b + d);
+            }
+        }
+        for (int i = 0; i < 200; ++i) as.push_back(wide(rng));
+        for (const long long a : as) {
+            const long long want = a / b - (a % b != 0 && a < 0 ? 1 : 0);
+            ASSERT_EQ(paths::floor_div_fast(a, b), want) << a << " / " << b;
+        }
+    }
+}
