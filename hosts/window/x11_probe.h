@@ -6,10 +6,10 @@
 namespace pc {
 
 // Opens (and closes) a connection to the display name (nullptr: $DISPLAY)
-// on a thread of its own and waits at most timeout_ms for it. True when the
+// in a child process and waits at most timeout_ms for it. True when the
 // open came back in time, whether it worked or not (SDL then reports its own
-// failure); false when it did not: that thread is left blocked on its own
-// connection, which nothing else shares, until the process ends.
+// failure); false when it did not: the child, blocked on its own
+// connection, is killed. The calling process stays single-threaded.
 bool x11_display_answers(const char* name, int timeout_ms);
 
 }  // namespace pc
