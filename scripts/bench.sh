@@ -51,3 +51,9 @@ echo
 # Ten seconds of each viewer recorded: the encoder's CPU time a recorded
 # second, the file's size and frames.
 build/bench/record_bench 2>/dev/null | grep -E '^BM_|^Benchmark|^-' || true
+echo
+# The programs' size stripped, and exec to their first frame in a window,
+# each beside its floor (bench/binary_size.sh, bench/first_frame.sh).
+bench/binary_size.sh build
+echo
+bench/first_frame.sh build
