@@ -1,8 +1,8 @@
 // A connection to the X display tried in a child process, waited for with a
 // timeout. Not on a thread: once a process has had a second thread, every
-// stdio read in it takes a lock, and Xlib then reads the input method's
-// half-megabyte compose table a character at a time (a quarter more of the
-// start-up's instructions, measured).
+// stdio read in it takes a lock, and Xlib reads the input method's
+// half-megabyte compose table a character at a time: SDL's video start took
+// a quarter more instructions (measured).
 #include "hosts/window/x11_probe.h"
 
 #include <X11/Xlib.h>
