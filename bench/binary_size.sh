@@ -18,7 +18,7 @@ for p in "${programs[@]}"; do rows+=("$p=$build/bin/$p"); done
 [[ -n $before ]] && for p in "${programs[@]}"; do rows+=("before-$p=$before/$p"); done
 [[ -x $build/bench/first_frame_proto ]] && rows+=("prototype=$build/bench/first_frame_proto")
 
-printf "%-20s %10s %8s %9s %9s %9s %9s %9s\n" "stripped (KB)" "file" "x goal" ".text" ".rodata" ".eh_frame" ".data" ".bss"
+printf "%-20s %10s %8s %9s %9s %9s %9s %9s\n" "stripped (kB)" "file" "x goal" ".text" ".rodata" ".eh_frame" ".data" ".bss"
 for row in "${rows[@]}"; do
     name=${row%%=*}
     bin=${row#*=}
@@ -28,8 +28,8 @@ for row in "${rows[@]}"; do
     size -A "$tmp/s" | awk -v n="$name" -v b="$bytes" -v g="$goal_kb" '
         { s[$1] = $2 }
         END {
-            printf "%-20s %10.1f %8.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", n, b / 1024, b / 1024 / g,
-                s[".text"] / 1024, s[".rodata"] / 1024, s[".eh_frame"] / 1024, s[".data"] / 1024, s[".bss"] / 1024
+            printf "%-20s %10.1f %8.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", n, b / 1000, b / 1000 / g,
+                s[".text"] / 1000, s[".rodata"] / 1000, s[".eh_frame"] / 1000, s[".data"] / 1000, s[".bss"] / 1000
         }'
 done
-echo "(goal: under $goal_kb KB stripped; the prototype is the floor: SDL2 and one window, nothing else)"
+echo "(kB = 1000 bytes; goal: under $goal_kb kB stripped; the prototype is the floor: SDL2 and one window, nothing else)"
