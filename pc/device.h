@@ -1,5 +1,7 @@
 // The one place that holds the state of the graphics and console layer:
 // the pages, the palette, the drawing state, the text cursor and the keys.
+// Every member starts as zero, so the object lives in .bss and costs the
+// program file nothing; device() gives the few non-zero defaults on first use.
 #pragma once
 
 #include "pc/driver_file.h"
@@ -25,8 +27,8 @@ struct Device {
     palettetype pal = {};
     uint8_t default_colors[16] = {};
     uint8_t registers[64][3] = {};
-    uint8_t color = 15;
-    uint8_t fill_color = 15;
+    uint8_t color = 0;  // white from the first use on (device())
+    uint8_t fill_color = 0;
 
     int text_col = 0;  // console text cursor, in 8 x 8 cells
     int text_row = 0;

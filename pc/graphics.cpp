@@ -8,8 +8,20 @@
 
 namespace pc {
 
+namespace {
+
+constexpr uint8_t kWhite = 15;
+
+}  // namespace
+
 Device& device() {
-    static Device d;
+    static Device d;  // zero-initialised: see device.h
+    static const bool started = [] {
+        d.color = kWhite;
+        d.fill_color = kWhite;
+        return true;
+    }();
+    (void)started;
     return d;
 }
 
@@ -117,8 +129,8 @@ void initgraph(int* gdriver, int* gmode, const char* path) {
     std::memcpy(d.default_colors, info->colors, sizeof d.default_colors);
     for (int i = 0; i < 16; ++i) d.pal.colors[i] = static_cast<signed char>(info->colors[i]);
     std::memcpy(d.registers, info->registers, sizeof d.registers);
-    d.color = 15;
-    d.fill_color = 15;
+    d.color = kWhite;
+    d.fill_color = kWhite;
     d.text_col = d.text_row = 0;
     d.keys.clear();
     d.visual_dirty = true;

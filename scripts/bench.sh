@@ -47,11 +47,19 @@ echo
 # second, the file's size and frames.
 "$build/bench/record_bench" --benchmark_format=json 2>/dev/null | python3 "$tables" record
 
+# The rest is not in the quick run: a window each, and the browser build.
+[[ -n $quick ]] && exit 0
+echo
+# The programs' size stripped, and exec to their first frame in a window,
+# each beside its floor (bench/binary_size.sh, bench/first_frame.sh).
+bench/binary_size.sh "$build"
+echo
+bench/first_frame.sh "$build"
+
 # The browser page in headless Chromium beside a three.js wireframe torus
 # page (bench/web, three from npm as pinned there): pages a second and the
 # CPU of all Chromium processes, drawn by the module's scaler, by the WebGL
 # shader and while recording. Not in the quick run: it needs the browser build.
-[[ -n $quick ]] && exit 0
 echo
 . scripts/packages.sh
 install_missing bench-web chromium

@@ -554,7 +554,9 @@ int WindowHost::open_display(int refresh_hz) {
     m.period = refresh_hz > 0 ? std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(1.0 / refresh_hz))
                               : Clock::duration::zero();
-    m.next = Clock::now();
+    // The beat starts due: the first flip shows at once instead of a whole
+    // refresh after the window opened (the programs flip a blank page first).
+    m.next = Clock::now() - m.period;
     m.full = false;
     if (m.options.full_screen) m.set_full_screen(true);
     m.present();

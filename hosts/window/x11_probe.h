@@ -13,9 +13,9 @@ enum class DisplayAnswer {
 };
 
 // Opens (and closes) a connection to the display name (nullptr: $DISPLAY)
-// on a thread of its own and waits at most timeout_ms for it. When it does
-// not come back in time, that thread is left blocked on its own connection,
-// which nothing else shares, until the process ends.
+// in a child process and waits at most timeout_ms for it. When it does not
+// come back in time the child, blocked on its own connection, is killed.
+// The calling process stays single-threaded.
 DisplayAnswer x11_display_answers(const char* name, int timeout_ms);
 
 // From now on a lost connection to any X display calls fn, which must end
