@@ -15,13 +15,15 @@ command -v node >/dev/null || install_missing build-web nodejs
 # The programs' own icons, drawn by the native viewers run headless, for the
 # web app's manifest.
 icons="$PWD/$out/icons"
-if [ ! -f "$icons/hicolor/256x256/apps/solidring.png" ]; then
+pictures="$out/icons-native/tools/ringpictures"
+[ -f "$out/icons-native/CMakeCache.txt" ] ||
   cmake -S . -B "$out/icons-native" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DRING_TESTS=OFF -DRING_BENCH=OFF >/dev/null
-  cmake --build "$out/icons-native" -j"${RING_JOBS:-$(nproc)}" --target ringpictures driverfile >/dev/null
-  for p in wirering wirering-b solidring; do
-    "$out/icons-native/tools/ringpictures" "$out/icons-native/bin" icons "$p" "$icons"
-  done
-fi
+cmake --build "$out/icons-native" -j"${RING_JOBS:-$(nproc)}" --target ringpictures driverfile >/dev/null
+for p in $("$pictures" programs); do
+  # Drawn again when the tool that draws them is newer.
+  [ "$icons/hicolor/256x256/apps/$p.png" -nt "$pictures" ] ||
+    "$pictures" "$out/icons-native/bin" icons "$p" "$icons"
+done
 
 # The page's one library from npm (pako, for its PNG files), as pinned.
 (cd web/test && { [ -f node_modules/pako/dist/pako_deflate.min.js ] || npm ci --no-audit --no-fund >&2; })

@@ -1,5 +1,7 @@
 // The viewers the page offers: for each its key list, as the Keys panel
-// shows it, and its on-screen pad.
+// shows it, its on-screen pad, and its line on the start page. The build
+// fills the page's links and the web app's shortcuts from this list too
+// (fill_viewers.mjs), so a new viewer is added here alone.
 
 const common = [
   ['1, 2, e', 'The cursor and page keys move axis point 1, axis point 2, or the eye'],
@@ -77,14 +79,17 @@ export const viewers = {
   wirering: {
     title: 'wirering', keys: wireKeys, pad: wirePad,
     shows: 'a wire toroid turning about an axis, with the coordinate crosses and an info panel',
+    intro: 'a wire toroid (6 &times; 6) with its axis and the coordinate crosses, in perspective or as a red/green stereo pair.',
   },
   'wirering-b': {
     title: 'wirering-b', keys: wireKeys, pad: wirePad,
     shows: 'a finer wire toroid turning about an axis, on the EGA display, with an info panel',
+    intro: 'the same viewer on the EGA driver with a 12 &times; 12 toroid.',
   },
   solidring: {
     title: 'solidring',
     shows: 'a shaded solid toroid turning about an axis, with an info panel',
+    intro: 'the toroid as 144 filled faces painted in depth order.',
     pad: solidPad,
     keys: [
       ['(start)', 'The help page comes first: any key starts the toroid'],

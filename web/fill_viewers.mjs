@@ -1,0 +1,24 @@
+// Writes a page file of the site from its source with the viewers of
+// viewers.js filled in: the start page's links and lines, the names it
+// preloads, and the web app's shortcuts.
+// Usage: node fill_viewers.mjs VIEWERS_JS SOURCE OUTPUT
+import { readFileSync, writeFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+
+const [viewersJs, source, output] = process.argv.slice(2);
+const { viewers } = await import(pathToFileURL(viewersJs).href);
+const names = Object.keys(viewers);
+
+const icon = (name) => ({ src: `icons/${name}-128.png`, sizes: '128x128', type: 'image/png' });
+const fills = {
+  '@VIEWER_NAMES@': JSON.stringify(names),
+  '@VIEWER_LINKS@': names.map((n) => `<a href="#${n}" data-viewer="${n}">${viewers[n].title}</a>`).join('\n    '),
+  '@VIEWER_INTRO@': names.map((n) => `<li><a href="#${n}">${viewers[n].title}</a>: ${viewers[n].intro}</li>`)
+    .join('\n          '),
+  '"@VIEWER_SHORTCUTS@"': JSON.stringify(names.map((n) => ({ name: viewers[n].title, url: `./#${n}`, icons: [icon(n)] })),
+    null, 2).replace(/\n/g, '\n  '),
+};
+let text = readFileSync(source, 'utf8');
+for (const [mark, value] of Object.entries(fills)) text = text.split(mark).join(value);
+if (/@VIEWER_[A-Z]+@/.test(text)) throw new Error(`${source}: a mark is left that nothing fills`);
+writeFileSync(output, text);
