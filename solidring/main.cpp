@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::WindowHost host("solidring", options);
     host.set_icon(ring::kIcon, ring::kIconSize);
+    host.set_pointer_keys(solid::kPointerKeys);
     return pc::run_program(&host, [] { return solid::viewer_main(); });
 }

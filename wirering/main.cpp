@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
     pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::WindowHost host(WIRE_PROGRAM_NAME, options);
     host.set_icon(ring::kIcon, ring::kIconSize);
+    host.set_pointer_keys(wire::kPointerKeys);
     return pc::run_program(&host, [] { return wire::viewer_main({WIRE_GDRIVER, WIRE_SECTIONS}); });
 }
