@@ -110,14 +110,14 @@ int Pointer::pending() const {
     return n;
 }
 
-void Pointer::frame(KeyQueue* keys, bool waiting) {
+int Pointer::frame(KeyQueue* keys, bool waiting, uint8_t given[2]) {
     if (waiting) {
         for (int& p : pending_) p = 0;
         wheel_ = zoom_wheel_ = 0;
         anchor();
-        return;
+        return 0;
     }
-    if (!keys->empty()) return;
+    if (!keys->empty()) return 0;
     for (int i = 0; i < kAxes; ++i) {
         const int axis = (turn_ + i) % kAxes;
         int& p = pending_[axis];
@@ -132,12 +132,15 @@ void Pointer::frame(KeyQueue* keys, bool waiting) {
             case kDepth: codes[1] = more ? kPageDown : kPageUp; break;
             default: codes[0] = more ? keys_.zoom_in : keys_.zoom_out; break;
         }
-        if (codes[0] != 0)
-            keys->push(codes[0]);
-        else if (codes[1] != 0)
-            keys->push(codes, 2);
-        return;
+        const int n = codes[0] != 0 ? 1 : codes[1] != 0 ? 2 : 0;
+        if (n == 0 || !keys->push(codes, n)) return 0;
+        if (given != nullptr) {
+            given[0] = codes[0];
+            given[1] = codes[1];
+        }
+        return n;
     }
+    return 0;
 }
 
 }  // namespace pc

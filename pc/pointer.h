@@ -44,7 +44,8 @@ class Pointer {
     // One frame of the program. Waiting (a help page, a prompt): what the
     // pointer did counts for nothing. Otherwise at most one key goes to an
     // empty queue, so that the point follows the hand and stops with it.
-    void frame(KeyQueue* keys, bool waiting);
+    // Returns how many codes it queued, which it also writes to given.
+    int frame(KeyQueue* keys, bool waiting, uint8_t given[2] = nullptr);
 
     bool holding() const { return count_ > 0; }
     int pending() const;
