@@ -1,7 +1,7 @@
 #!/bin/bash
 # The mouse in wirering's window: a drag moves the eye as the same number of
-# cursor presses does, the wheel as Page Up and Down, and nothing reaches
-# the program while its help page waits for a key.
+# cursor presses does, the wheel as Page Up and Down, Ctrl+wheel zooms as Z
+# does, and nothing reaches the program while its help page waits for a key.
 . "$(dirname "$0")/wirelib.sh"
 BIN=${1:?usage: window_wirering_pointer.sh BIN_DIR}
 wl_init
@@ -81,6 +81,16 @@ settled $EYE_Z "$WL_TMP/wheel.png"
 wl_key Next Next
 wait_until 5 "$WL_TMP/pagedown.png" region_equals $EYE_Z "$WL_TMP/z0.png" ||
     wl_fail "two Page Downs did not undo two notches"
+
+# Ctrl and a notch away zoom in as Z does; one z takes it back.
+ZOOM=56x8+578+80
+crop "$WL_TMP/pagedown.png" $ZOOM "$WL_TMP/zoom0.png"
+xdotool keydown ctrl click 4 keyup ctrl || wl_fail "xdotool Ctrl+wheel"
+wait_until 5 "$WL_TMP/zoomed.png" region_differs $ZOOM "$WL_TMP/zoom0.png" || wl_fail "Ctrl+wheel did not zoom"
+settled $ZOOM "$WL_TMP/zoomed.png"
+wl_check "Ctrl+wheel left the eye's depth alone" region_equals $EYE_Z "$WL_TMP/z0.png" "$WL_TMP/zoomed.png"
+wl_key z
+wait_until 5 "$WL_TMP/unzoomed.png" region_equals $ZOOM "$WL_TMP/zoom0.png" || wl_fail "one z did not undo one Ctrl+wheel notch"
 
 # While the help page waits, a drag and the wheel give nothing, and the
 # click that ends the drag does not close the page.
