@@ -2,6 +2,8 @@
 // benchmarks that loop over all programs need to know of it.
 #pragma once
 
+#include "pc/pointer.h"
+
 namespace pc {
 
 struct Program {
@@ -13,6 +15,7 @@ struct Program {
     unsigned sections;   // and the wire toroid's sections (0: not a wire viewer)
     const char* start_keys;  // typed before the first frame can show (a help page to leave)
     const char* icon_keys;   // leave the toroid alone on the page: no panel, axis or crosses
+    PointerKeys pointer_keys;  // what a pinch or Ctrl+wheel types to zoom
 };
 
 }  // namespace pc

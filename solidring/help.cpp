@@ -51,6 +51,8 @@ const char kKeySummary[] =
     "  < >         move the projection plane      - +   zoom out, in\n"
     "  x           the axis line                  i     the info panel\n"
     "  a, space    a new angle, a new step        r     reset the rotation\n"
-    "  h           the help page                  q     quit\n";
+    "  h           the help page                  q     quit\n"
+    "  drag        the cursor keys, one per twentieth of the picture's width\n"
+    "  wheel       the page keys; Ctrl+wheel or a pinch zooms\n";
 
 }  // namespace solid

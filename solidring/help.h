@@ -1,6 +1,8 @@
 // The shaded viewer's help page, which lists its keys.
 #pragma once
 
+#include "pc/pointer.h"
+
 namespace solid {
 
 // Draws the help box on the active page, over what is there, and waits for
@@ -9,5 +11,8 @@ void help_page();
 
 // The keys in short, for the command line's --help.
 extern const char kKeySummary[];
+
+// The keys that zoom, for a pinch and Ctrl+wheel.
+inline constexpr pc::PointerKeys kPointerKeys = {'+', '-'};
 
 }  // namespace solid

@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::WindowHost host(program.name, options);
     host.set_icon(ring::kIcon, ring::kIconSize);
+    host.set_pointer_keys(program.pointer_keys);
     return pc::run_program(&host, [] { return solid::kSolidring.main(solid::kSolidring); });
 }

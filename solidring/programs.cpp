@@ -1,6 +1,7 @@
 // solidring as an entry of the programs' list.
 #include "solidring/programs.h"
 
+#include "solidring/help.h"
 #include "solidring/viewer.h"
 
 namespace solid {
@@ -14,6 +15,6 @@ int run(const pc::Program&) { return viewer_main(); }
 // Start-up shows the help page, which waits for a key.
 constexpr pc::Program kSolidring = {
     "solidring", "A shaded toroid of 144 faces turning about an axis that you place in space.", run, 9, 0,
-    " ", "xi"};
+    " ", "xi", kPointerKeys};
 
 }  // namespace solid

@@ -1,6 +1,7 @@
 // The page's side of the canvas host, inside each viewer's module: the canvas,
-// the text console, the waits the program yields in, and the keyboard. The
-// page passes ringCanvas, ringConsole, ringDriverFile and the ringOn* calls.
+// the text console, the waits the program yields in, the keyboard and the
+// pointer. The page passes ringCanvas, ringConsole, ringDriverFile, the
+// element that shows the picture (ringPointerTarget) and the ringOn* calls.
 Module.ring = (() => {
   const canvas = Module.ringCanvas;
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -61,6 +62,51 @@ Module.ring = (() => {
     return true;
   }
 
+  // Pointer events on the picture, as fractions of it, for the host's
+  // pointer: a drag moves the point, the wheel and a pinch as their keys.
+  // While the program waits for a key, or is paused, they give nothing.
+  const pointerTarget = Module.ringPointerTarget || null;
+  const held = new Set(); // pointers that went down on the picture
+  function at(e) {
+    const r = pointerTarget.getBoundingClientRect();
+    return [(e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height];
+  }
+  const idle = () => ended || waiting || paused;
+  function onPointerDown(e) {
+    if (idle() || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    const [x, y] = at(e);
+    if (!Module._ring_web_pointer(0, e.pointerId, x, y)) return;
+    held.add(e.pointerId);
+    pointerTarget.setPointerCapture(e.pointerId);
+  }
+  function onPointerMove(e) {
+    if (!held.has(e.pointerId)) return;
+    const [x, y] = at(e);
+    if (!idle()) {
+      Module._ring_web_pointer(1, e.pointerId, x, y);
+      return;
+    }
+    // What the hand did while the program waited counts for nothing: the
+    // drag goes on from here.
+    Module._ring_web_pointer(2, e.pointerId, 0, 0);
+    Module._ring_web_pointer(0, e.pointerId, x, y);
+  }
+  function onPointerUp(e) {
+    if (!held.delete(e.pointerId) || ended) return;
+    Module._ring_web_pointer(2, e.pointerId, 0, 0);
+  }
+  function onWheel(e) {
+    if (ended) return;
+    e.preventDefault(); // the picture's wheel is the program's, not the page's scroll
+    if (idle()) return;
+    // Lines and pages as notches; pixels as a wheel gives about 100 a notch.
+    const notches = e.deltaMode === 0 ? -e.deltaY / 100 : e.deltaMode === 1 ? -e.deltaY / 3 : -e.deltaY;
+    Module._ring_web_pointer(e.ctrlKey ? 5 : 4, 0, notches, 0);
+  }
+  // (Pairs, not destructured: the build's minifier cannot read that in a loop.)
+  const pointerEvents = [['pointerdown', onPointerDown], ['pointermove', onPointerMove], ['pointerup', onPointerUp],
+    ['pointercancel', onPointerUp], ['wheel', onWheel]];
+
   function onKeyDown(e) {
     if (ended || e.isComposing) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
@@ -77,6 +123,8 @@ Module.ring = (() => {
       FS.writeFile((cwd.endsWith('/') ? cwd : cwd + '/') + 'RINGGFX.DRV', Module.ringDriverFile);
     }
     keyTarget.addEventListener('keydown', onKeyDown, true);
+    if (pointerTarget)
+      for (const e of pointerEvents) pointerTarget.addEventListener(e[0], e[1], { passive: false });
   });
 
   function finish() {
@@ -84,6 +132,9 @@ Module.ring = (() => {
     paused = false;
     heldFrame = null;
     keyTarget.removeEventListener('keydown', onKeyDown, true);
+    if (pointerTarget)
+      for (const e of pointerEvents) pointerTarget.removeEventListener(e[0], e[1], { passive: false });
+    held.clear();
   }
 
   const prevAbort = Module.onAbort;

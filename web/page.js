@@ -344,6 +344,7 @@ async function start(name) {
     const module = await loadViewer(name, {
       ringCanvas: canvas,
       ringConsole: con,
+      ringPointerTarget: view,
       ringDriverFile: await drv,
       ringOnOpen: () => {
         document.body.dataset.mode = 'graphics';

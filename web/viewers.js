@@ -8,6 +8,8 @@ const common = [
   ['Cursor keys', 'Move it in X and Y'],
   ['Page Up, Page Down', 'Move it in Z'],
   ['< >', 'Projection plane nearer, farther'],
+  ['Drag on the picture', 'The cursor keys: a step for every twentieth of its width, screen up being Up'],
+  ['Wheel on the picture', 'Page Up away from you, Page Down toward you'],
 ];
 const ask = [
   ['a', 'Type a new angle of rotation, then Enter'],
@@ -17,7 +19,7 @@ const ask = [
 ];
 const wireKeys = [
   ...common,
-  ['z Z', 'Zoom out, in'],
+  ['z Z', 'Zoom out, in (also a pinch, or Ctrl+wheel)'],
   ['+', '3D red/green stereo pair, or normal projection'],
   ['d D', 'Eye distance of the stereo pair smaller, larger'],
   ['#', 'Coordinate crosses on, off'],
@@ -94,7 +96,7 @@ export const viewers = {
     keys: [
       ['(start)', 'The help page comes first: any key starts the toroid'],
       ...common,
-      ['- +', 'Zoom out, in'],
+      ['- +', 'Zoom out, in (also a pinch, or Ctrl+wheel)'],
       ['x', 'Axis on, off'],
       ['i', 'Info panel on, off'],
       ['r', 'Reset the toroid to its start'],

@@ -59,6 +59,8 @@ const char kKeySummary[] =
     "  +           stereo (red/green) or plain    d D   eye distance in stereo\n"
     "  #           the crosses and the axis       i     the info panel\n"
     "  a, space    a new angle, a new step        r     reset the toroid\n"
-    "  h           the help page                  q     quit\n";
+    "  h           the help page                  q     quit\n"
+    "  drag        the cursor keys, one per twentieth of the picture's width\n"
+    "  wheel       the page keys; Ctrl+wheel or a pinch zooms\n";
 
 }  // namespace wire

@@ -131,6 +131,12 @@ bool CanvasHost::poll(KeyQueue* keys, bool wait) {
             if (keys->push(t.codes, t.n)) ring_js_taken(t.codes[0], t.codes[1], t.n);
             moved = true;
         }
+        // A poll that does not wait is a frame of the program's loop.
+        uint8_t given[2];
+        if (const int n = pointer_.frame(keys, wait, given); n > 0) {
+            ring_js_taken(given[0], given[1], n);
+            moved = true;
+        }
         // The program polls only once it has read its queue empty.
         if (moved) {
             quiet_ = 0;
@@ -236,6 +242,23 @@ static_assert(offsetof(pc::CanvasHost::Picture, shown) == pc::kPageWidth * pc::k
 
 // The picture on view: 640 x 350 colour numbers, then 16 words 0x00RRGGBB,
 // then a word that is 0 while no page has been shown.
+// The pointer on the picture: kind 0 down, 1 move, 2 up, 3 all gone,
+// 4 wheel, 5 Ctrl+wheel; x and y in fractions of the picture, or the wheel's
+// notches in x. 1 when the page keeps the event from the browser.
+EMSCRIPTEN_KEEPALIVE int ring_web_pointer(int kind, int id, double x, double y) {
+    pc::Pointer& p = pc::page_host().pointer();
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    switch (kind) {
+        case 0: return p.down(id, fx, fy) ? 1 : 0;
+        case 1: p.move(id, fx, fy); return 1;
+        case 2: p.up(id); return 1;
+        case 3: p.cancel(); return 1;
+        case 4:
+        case 5: p.wheel(fx, kind == 5); return 1;
+        default: return 0;
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE const void* ring_web_picture() { return &pc::page_host().picture(); }
 
 EMSCRIPTEN_KEEPALIVE void ring_web_stop() { pc::page_host().stop(); }

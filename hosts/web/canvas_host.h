@@ -8,6 +8,7 @@
 
 #include "hosts/web/web_keys.h"
 #include "pc/host.h"
+#include "pc/pointer.h"
 
 namespace pc {
 
@@ -16,6 +17,8 @@ class CanvasHost : public Host {
     // A key the page hands over; false when it is not the program's (the
     // browser keeps it). Keys wait here until the program polls.
     bool key_event(const WebKeyEvent& e);
+    // The pointer on the picture, which the page feeds.
+    Pointer& pointer() { return pointer_; }
     // The page ends the program, as closing the window does.
     void stop();
     // The program returned: tell the page.
@@ -23,7 +26,7 @@ class CanvasHost : public Host {
 
     // For the page and its tests: keys not yet handed to the program, and
     // pages shown since it last found no key left to read.
-    int keys_pending() const { return count_; }
+    int keys_pending() const { return count_ + pointer_.pending(); }
     long quiet_frames() const { return quiet_; }
 
     // The page on view as colour numbers with its palette (0x00RRGGBB), for
@@ -54,6 +57,7 @@ class CanvasHost : public Host {
     bool wait_for_key();  // false: stopped
 
     Typed typed_[KeyQueue::kCapacity] = {};
+    Pointer pointer_;
     int head_ = 0;
     int count_ = 0;
     long quiet_ = 0;

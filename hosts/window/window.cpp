@@ -90,6 +90,7 @@ struct WindowHost::Impl {
     bool full_update = true;  // the whole output, bars included, after a size change or an expose
 
     SdlKeys keys;
+    Pointer pointer;
 
     // What the window shows: pages live as long as the program does.
     const Page* shown = nullptr;
@@ -121,6 +122,8 @@ struct WindowHost::Impl {
     void picture_into(uint32_t* dst, size_t pitch);
     std::string screenshot(std::string* why);
     void handle(const SDL_Event& e, KeyQueue* queue);
+    void handle_pointer(const SDL_Event& e);
+    void picture_fraction(float wx, float wy, float* x, float* y) const;
     void set_full_screen(bool on);
     void set_icon();
     void start_recording(const std::string& path);
@@ -393,7 +396,71 @@ void WindowHost::Impl::present_renderer() {
     SDL_RenderPresent(renderer);
 }
 
+// Window coordinates (x, y) as fractions of the picture's width and height.
+void WindowHost::Impl::picture_fraction(float wx, float wy, float* x, float* y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const Rect r = plan.picture;
+    if (ww <= 0 || wh <= 0 || r.w <= 0 || r.h <= 0) {
+        *x = *y = -1;  // no picture yet: nowhere in it
+        return;
+    }
+    // The plan is in output pixels, which a high-density screen makes more.
+    *x = (wx * static_cast<float>(plan.out_w) / static_cast<float>(ww) - static_cast<float>(r.x)) /
+         static_cast<float>(r.w);
+    *y = (wy * static_cast<float>(plan.out_h) / static_cast<float>(wh) - static_cast<float>(r.y)) /
+         static_cast<float>(r.h);
+}
+
+// Mouse and fingers for the pointer; the mouse that SDL makes of a finger is
+// left out, as the finger itself comes too.
+void WindowHost::Impl::handle_pointer(const SDL_Event& e) {
+    float x = 0, y = 0;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            picture_fraction(static_cast<float>(e.button.x), static_cast<float>(e.button.y), &x, &y);
+            pointer.down(-1, x, y);
+            return;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            picture_fraction(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), &x, &y);
+            pointer.move(-1, x, y);
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer.up(-1);
+            return;
+        case SDL_MOUSEWHEEL: {
+            float n = static_cast<float>(e.wheel.y);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) n = -n;
+            pointer.wheel(n, (SDL_GetModState() & KMOD_CTRL) != 0);
+            return;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            picture_fraction(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), &x, &y);
+            const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN)
+                pointer.down(id, x, y);
+            else
+                pointer.move(id, x, y);
+            return;
+        }
+        case SDL_FINGERUP:
+            pointer.up(static_cast<int>(e.tfinger.fingerId & 0x7fffffff));
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.cancel();
+            return;
+        default:
+            return;
+    }
+}
+
 void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
+    handle_pointer(e);
     switch (keys.feed(e, queue)) {
         case SdlKeys::Action::Quit:
             quit = true;
@@ -445,6 +512,8 @@ WindowHost::WindowHost(const char* program_name, const WindowOptions& options)
     impl_->options = options;
     install_signal_handlers();
 }
+
+void WindowHost::set_pointer_keys(PointerKeys keys) { impl_->pointer.set_keys(keys); }
 
 void WindowHost::set_icon(const uint32_t* argb, int size) {
     impl_->icon = argb;
@@ -624,7 +693,10 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
         SDL_Delay(5);
         m.tick();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+        m.pointer.frame(keys, true);
     }
+    // A poll that does not wait is a frame of the program's loop.
+    m.pointer.frame(keys, wait);
     // Waiting looks for events every 5 ms: the window stays live, and the
     // core sleeps in between. Not SDL_WaitEventTimeout: when an event ends
     // its wait, SDL sends a wake-up to the window over a second connection,
@@ -634,6 +706,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
         SDL_Delay(5);
         m.tick();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
+        m.pointer.frame(keys, true);
     }
     return !m.quit;
 }

@@ -6,6 +6,7 @@
 
 #include "hosts/cli/options.h"
 #include "pc/host.h"
+#include "pc/pointer.h"
 
 namespace pc {
 
@@ -16,6 +17,8 @@ class WindowHost : public Host {
 
     // The window's icon: size x size pixels of 0xAARRGGBB that outlive the host.
     void set_icon(const uint32_t* argb, int size);
+    // The program's codes for zoom, which a pinch and Ctrl+wheel give.
+    void set_pointer_keys(PointerKeys keys);
 
     int open_display(int refresh_hz) override;
     void close_display() override;
