@@ -1,7 +1,7 @@
 // The site kept for offline use: every file of this version is fetched into
 // a cache of its own when the worker installs, and served from there; a new
-// version (a new list) installs beside it on a visit and takes over, so that
-// it shows on the next one.
+// version (a new list) installs beside it on a visit and takes over at once
+// (the page reloads into it unless it is already in use).
 const VERSION = '@VERSION@';
 const FILES = '@FILES@';
 const CACHE = `ring-viewers-${VERSION}`;

@@ -323,6 +323,18 @@ async function until(page, f, arg, ms = 20000) {
   }
 }
 
+// Until the page's heading reads text, across the page's own reloads.
+async function untilHeading(page, text, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    try {
+      if ((await page.textContent('h1')) === text) return;
+    } catch {} // a reload under way
+    if (Date.now() > end) assert.fail(`the heading never read '${text}'`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
 test('after one visit the site starts and runs every viewer with the network off; a new version shows on the next visit', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'ring-offline-'));
   cpSync(site, dir, { recursive: true });
@@ -347,23 +359,33 @@ test('after one visit the site starts and runs every viewer with the network off
     }
     assert.match(await downloadOf(page, () => page.keyboard.press('Control+F5')), /^solidring-\d{4}\.png$/);
 
-    // A new version on the server: the next visit installs it, the one after shows it.
+    // A new version on the server: the next visit installs it and, as nobody
+    // has used the page yet, reloads into it.
     const index = join(dir, 'index.html');
     writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>Ring viewers</h1>', '<h1>Ring viewers, new</h1>'));
     await run('node', [join(root, 'web/site.mjs'), join(root, 'web/service_worker.js'), dir]);
     server = await serve(dir, { port });
     const version = /const VERSION = "(\w+)"/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
     await page.goto(`${base}/`);
-    assert.equal(await page.textContent('h1'), 'Ring viewers');
+    await untilHeading(page, 'Ring viewers, new');
+    await page.waitForFunction(() => document.body.dataset.state === 'idle');
     // The new worker has taken over: its cache alone is left.
     await until(page, async (v) => {
       const keys = await caches.keys();
       const worker = navigator.serviceWorker.controller;
       return keys.join() === `ring-viewers-${v}` && worker !== null && worker.state === 'activated';
     }, version);
-    await page.goto(`${base}/`);
-    await page.waitForFunction(() => document.body.dataset.state === 'idle');
+
+    // Once the page is in use, a newer version waits for a reload and says so.
+    await page.keyboard.press('Shift');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('Ring viewers, new', 'Ring viewers, newer'));
+    await run('node', [join(root, 'web/site.mjs'), join(root, 'web/service_worker.js'), dir]);
+    await page.evaluate(async () => (await navigator.serviceWorker.ready).update());
+    await page.waitForFunction(() => /A new version of the page is ready/.test(document.getElementById('status').textContent),
+      null, { timeout: 15000 });
     assert.equal(await page.textContent('h1'), 'Ring viewers, new');
+    await page.reload();
+    await untilHeading(page, 'Ring viewers, newer');
   } finally {
     await context.close();
     stop();
