@@ -132,14 +132,17 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor);
 
-void BM_ConvertPortable(benchmark::State& state) {
+// One page converted on its own: the most the "Screen" frames should add.
+template <void (*convert)(const pc::Page&, const uint32_t*, uint32_t*, size_t)>
+void BM_Convert(benchmark::State& state) {
     static pc::Page page;
     const uint32_t rgb[16] = {};
     for (auto _ : state) {
-        pc::page_to_pixels_portable(page, rgb, screen, pc::kPageWidth * 4);
+        convert(page, rgb, screen, pc::kPageWidth * 4);
         benchmark::DoNotOptimize(screen[0]);
     }
 }
-BENCHMARK(BM_ConvertPortable);
+BENCHMARK(BM_Convert<pc::page_to_pixels>)->Name("BM_Convert");
+BENCHMARK(BM_Convert<pc::page_to_pixels_portable>)->Name("BM_ConvertPortable");
 
 }  // namespace

@@ -55,6 +55,19 @@ def frame(rows, reps):
     for name, run in rows:
         extra = " ".join(f"{k} {run[k]:g}" for k in sorted(run) if k not in STANDARD and isinstance(run[k], (int, float)))
         print(f"{name.removeprefix('BM_'):<28} {ns(run) / 1e3:>12.1f} {ns(run) / ns(floor):>10.2f}  {extra}")
+    # What the conversion for a window adds to each frame, beside one
+    # conversion of a page on its own.
+    by = dict(rows)
+    convert = by.get("BM_Convert")
+    need(convert, "BM_Convert")
+    print()
+    print(f"{'Screen step (median)':<28} {'time (us)':>12} {'x convert':>10}")
+    for name, run in rows:
+        plain = by.get(name.removesuffix("Screen"))
+        if not name.endswith("Screen") or plain is None:
+            continue
+        step = ns(run) - ns(plain)
+        print(f"{name.removeprefix('BM_'):<28} {step / 1e3:>12.1f} {step / ns(convert):>10.2f}")
 
 
 def present(rows, reps):

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "pc/graphics.h"
@@ -38,21 +39,37 @@ screen_point calc(const ring::vektor* pos, const ring::vektor* augpos, float r, 
 
 void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
                    float zoom) {
+    struct Corner {
+        ring::vektor pos;  // rotated
+        screen_point s;
+    };
+    Corner last[4];  // the face before's corners
     for (int i = 0; i <= last_face(ob); ++i) {
         const area& a = ob->areas[i];
+        Corner c[4];
+        for (int k = 0; k < 4; ++k) {
+            // Neighbours along the tube meet with corners 0 and 3 on the face
+            // before's 1 and 2: a corner of the same bits turns and projects
+            // to the same values, so it is taken over, not done again.
+            const int shared = k == 0 ? 1 : k == 3 ? 2 : -1;
+            if (i > 0 && shared >= 0 && std::memcmp(&a.p[k], &ob->areas[i - 1].p[shared], sizeof a.p[k]) == 0) {
+                c[k] = last[shared];
+                continue;
+            }
+            ring::vekXmat(&a.p[k], rotmat, &c[k].pos);
+            const float r = a.p[k].w * zoom;
+            c[k].s = place(c[k].pos.x, c[k].pos.y, c[k].pos.z, r, augpos, f);
+        }
         ring::matrix points{};  // rotated corners, one per row
         float zsum = 0.0f;
         for (int k = 0; k < 4; ++k) {
-            ring::vektor pos;
-            ring::vekXmat(&a.p[k], rotmat, &pos);
-            points.m[k][0] = pos.x;
-            points.m[k][1] = pos.y;
-            points.m[k][2] = pos.z;
-            const float r = a.p[k].w * zoom;
-            zsum += pos.z;
-            const screen_point s = place(pos.x, pos.y, pos.z, r, augpos, f);
-            ob->areapoints[i][2 * k] = s.x;
-            ob->areapoints[i][2 * k + 1] = s.y;
+            points.m[k][0] = c[k].pos.x;
+            points.m[k][1] = c[k].pos.y;
+            points.m[k][2] = c[k].pos.z;
+            zsum += c[k].pos.z;
+            ob->areapoints[i][2 * k] = c[k].s.x;
+            ob->areapoints[i][2 * k + 1] = c[k].s.y;
+            last[k] = c[k];
         }
         ring::vektor n{0.0f, 0.0f, 0.0f, 0.0f};
         norm_vektor(&points, &n);

@@ -196,6 +196,42 @@ TEST_F(Renderer, ACornersWScalesItsProjection) {
     EXPECT_NE(solid::calc(&pos, &kEye, kZoom, kF).x, s.x);
 }
 
+// Faces take over the corners they share with the face before: each face
+// must still measure as it does on its own, also where a corner differs
+// from its neighbour's a little or only in w.
+TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
+    struct Model {
+        const char* name;
+        void (*change)(objekt*);
+    };
+    const Model models[] = {
+        {"toroid", [](objekt*) {}},
+        {"corner 0 moved",
+         [](objekt* o) {
+             for (int i = 0; i < 144; i += 2) o->areas[i].p[0].x += 0.75f;
+         }},
+        {"corner 3 of another w", [](objekt* o) {
+             for (int i = 1; i < 144; i += 3) o->areas[i].p[3].w = 2.0f;
+         }},
+    };
+    const matrix m = rotation(70.0f, kP1, kP2);
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.name);
+        model.change(&obj);
+        measure(m);
+        static objekt one;
+        for (int i = 0; i <= obj.number; ++i) {
+            one.number = 0;
+            one.areas[0] = obj.areas[i];
+            solid::measure_faces(&one, &kEye, &m, kF, kZoom);
+            for (int k = 0; k < 8; ++k) ASSERT_EQ(obj.areapoints[i][k], one.areapoints[0][k]) << i << " " << k;
+            ASSERT_EQ(obj.draw_it[i], one.draw_it[0]) << i;
+            ASSERT_EQ(obj.zbuffer[i], one.zbuffer[0]) << i;
+        }
+        SetUp();
+    }
+}
+
 TEST_F(Renderer, DistortedScenesStayOrderedAndInRange) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
