@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "hosts/files/gif_lzw.h"
 #include "pc/printable.h"
 
 namespace pc {
@@ -112,7 +113,7 @@ struct GifRecorder::Impl {
     std::unique_ptr<Picture> shown = std::make_unique<Picture>();    // what the GIF shows so far
     long pending_cs = 0;       // when the pending picture starts
     uint32_t global_rgb[16] = {};
-    std::vector<GifPixelType> row = std::vector<GifPixelType>(kPageWidth);
+    GifLzw lzw;
 
     RecordSummary summary;
     bool finished = false;
@@ -365,36 +366,32 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     const size_t n = EGifGCBToExtension(&gcb, ext);
-    ColorMapObject* map = nullptr;
-    if (local_colours) {
-        map = GifMakeMapObject(16, nullptr);
-        if (map == nullptr) {
-            fail("out of memory");
-            return false;
-        }
-        for (int i = 0; i < 16; ++i)
-            map->Colors[i] = {static_cast<GifByteType>(pending->rgb[i] >> 16),
-                              static_cast<GifByteType>(pending->rgb[i] >> 8),
-                              static_cast<GifByteType>(pending->rgb[i])};
-    }
-    if (map == nullptr && gif->Image.ColorMap != nullptr) {
-        // giflib 5.2 forgets the last frame's own colours without freeing them.
-        GifFreeMapObject(gif->Image.ColorMap);
-        gif->Image.ColorMap = nullptr;
-    }
     // The delay's two bytes follow the extension's introducer, label, size and flags.
     const size_t gce_at = out.size();
-    bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK &&
-              EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, map) == GIF_OK;
-    if (map != nullptr) GifFreeMapObject(map);
-    for (int y = r.top; ok && y < r.top + r.height; ++y) {
-        for (int x = 0; x < r.width; ++x) row[x] = pending->page.px[y][r.left + x] & 15;
-        ok = EGifPutLine(gif, row.data(), r.width) == GIF_OK;
-    }
-    if (!ok) {
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) != GIF_OK) {
         fail("giflib could not encode a frame");
         return false;
     }
+    // The image's descriptor, its own colours if any, and its pixels, as
+    // giflib would write them.
+    auto le16 = [this](int v) {
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    out.push_back(0x2C);
+    le16(r.left);
+    le16(r.top);
+    le16(r.width);
+    le16(r.height);
+    out.push_back(local_colours ? 0x80 | 3 : 0);  // a table of 2^(3 + 1) colours
+    if (local_colours) {
+        for (uint32_t c : pending->rgb) {
+            out.push_back(static_cast<uint8_t>(c >> 16));
+            out.push_back(static_cast<uint8_t>(c >> 8));
+            out.push_back(static_cast<uint8_t>(c));
+        }
+    }
+    lzw.encode(&pending->page.px[r.top][r.left], kPageWidth, r.width, r.height, out);
     // The first unit starts the file and holds the header too.
     const bool first = length == 0;
     const size_t base = first ? 0 : length - 1;
