@@ -16,11 +16,23 @@ constexpr unsigned kLastCode = 4095;  // the largest code of 12 bits
 
 }  // namespace
 
-GifLzw::GifLzw() : next_((kLastCode + 1) * 16, 0) { used_.reserve(kLastCode + 1); }
+GifLzw::GifLzw()
+    : next_((kLastCode + 1) * 16, 0),
+      run_colour_(kLastCode + 1, 0xFF),
+      run_length_(kLastCode + 1, 0),
+      run_code_(16 * (kLastCode + 1), 0) {
+    used_.reserve(kLastCode + 1);
+}
 
 void GifLzw::reset_table() {
     for (uint32_t i : used_) next_[i] = 0;
     used_.clear();
+    for (unsigned c = 0; c < 16; ++c) {
+        run_colour_[c] = static_cast<uint8_t>(c);
+        run_length_[c] = 1;
+        run_code_[c * (kLastCode + 1) + 1] = static_cast<uint16_t>(c);
+        longest_[c] = 1;
+    }
     running_ = kFirstFree;
     bits_ = kPixelBits + 1;
     limit_ = 1u << bits_;
@@ -56,6 +68,15 @@ void GifLzw::encode(const uint8_t* first, std::ptrdiff_t stride, int width, int 
                 const uint32_t at = cur * 16 + p;
                 if (next[at] != 0) {
                     cur = next[at];
+                    if (run_colour_[cur] == p) {
+                        // Straight to the longest code of this colour that the run fills.
+                        const unsigned have = run_length_[cur];
+                        const int most = x + static_cast<int>(longest_[p] - have);
+                        int end = x;
+                        while (end < most && end + 1 < width && (row[end + 1] & 15u) == p) ++end;
+                        cur = run_code_[p * (kLastCode + 1) + have + static_cast<unsigned>(end - x)];
+                        x = end;
+                    }
                     continue;
                 }
                 put(cur);
@@ -64,8 +85,18 @@ void GifLzw::encode(const uint8_t* first, std::ptrdiff_t stride, int width, int 
                     put(kClear);
                     reset_table();
                 } else {
-                    next[at] = static_cast<uint16_t>(running_++);
+                    const unsigned code = running_++;
+                    next[at] = static_cast<uint16_t>(code);
                     used_.push_back(at);
+                    const unsigned prev = at / 16;
+                    if (run_colour_[prev] == p) {  // prev is the longest run of p: one longer
+                        run_colour_[code] = static_cast<uint8_t>(p);
+                        run_length_[code] = static_cast<uint16_t>(run_length_[prev] + 1);
+                        run_code_[p * (kLastCode + 1) + run_length_[code]] = static_cast<uint16_t>(code);
+                        longest_[p] = run_length_[code];
+                    } else {
+                        run_colour_[code] = 0xFF;
+                    }
                 }
             }
         }

@@ -25,6 +25,14 @@ class GifLzw {
 
     std::vector<uint16_t> next_;   // [code * 16 + pixel]: the longer string's code, 0 if none
     std::vector<uint32_t> used_;   // the entries of next_ set since the last reset
+    // Runs of one colour skip the walk through their codes: a code that
+    // stands for n copies of colour c has run_colour_ c (else 0xFF) and
+    // run_length_ n; codes of 1 to longest_[c] copies all exist, as
+    // run_code_[c * 4096 + n].
+    std::vector<uint8_t> run_colour_;
+    std::vector<uint16_t> run_length_;
+    std::vector<uint16_t> run_code_;
+    unsigned longest_[16] = {};
     std::vector<uint8_t> bytes_;   // the code stream before it is cut into blocks
     uint64_t acc_ = 0;             // bits not yet whole bytes, lowest first
     unsigned nacc_ = 0;

@@ -80,7 +80,8 @@ struct GifRecorder::Impl {
     std::mutex mu;
     std::condition_variable cv;
     struct Slot {
-        Picture pic;
+        // Handed to the encoder by a swap with its pending picture, not a copy.
+        std::unique_ptr<Picture> pic = std::make_unique<Picture>();
         double t;
     };
     std::vector<Slot> slots = std::vector<Slot>(kQueue);
@@ -120,7 +121,7 @@ struct GifRecorder::Impl {
     std::thread encoder;
 
     void run();
-    void take(const Slot& slot);
+    void take(Slot& slot);
     bool emit(long delay);
     bool put_pending(long delay);
     void write_held(long held_cs);
@@ -191,8 +192,8 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
         if (m.behind == WhenBehind::DropShort && newest_free && seconds - m.slots[newest].t < 0.02) {
             // The newest page was on view less than 0.02 s: this one takes its place.
             Impl::Slot& s = m.slots[newest];
-            std::memcpy(s.pic.page.px, page.px, sizeof page.px);
-            for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+            std::memcpy(s.pic->page.px, page.px, sizeof page.px);
+            for (int i = 0; i < 16; ++i) s.pic->rgb[i] = rgb[i] & 0xFFFFFF;
             s.t = seconds;
             ++m.dropped;
             return;
@@ -202,8 +203,8 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
         if (m.ended) return;
     }
     Impl::Slot& s = m.slots[(m.head + m.count) % kQueue];
-    std::memcpy(s.pic.page.px, page.px, sizeof page.px);
-    for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+    std::memcpy(s.pic->page.px, page.px, sizeof page.px);
+    for (int i = 0; i < 16; ++i) s.pic->rgb[i] = rgb[i] & 0xFFFFFF;
     s.t = seconds;
     ++m.count;
     m.cv.notify_all();
@@ -282,11 +283,11 @@ void GifRecorder::Impl::run() {
 
 // One page from the queue: merged into the pending picture or making it a
 // frame of its own.
-void GifRecorder::Impl::take(const Slot& slot) {
+void GifRecorder::Impl::take(Slot& slot) {
     const long cs = centis(slot.t);
     if (!have_pending) {
         // The first page: the file starts with its colours as the global table.
-        std::memcpy(global_rgb, slot.pic.rgb, sizeof global_rgb);
+        std::memcpy(global_rgb, slot.pic->rgb, sizeof global_rgb);
         ColorMapObject* map = GifMakeMapObject(16, nullptr);
         if (map == nullptr) return fail("out of memory");
         for (int i = 0; i < 16; ++i)
@@ -304,18 +305,18 @@ void GifRecorder::Impl::take(const Slot& slot) {
             EGifPutExtensionBlock(gif, 11, netscape) != GIF_OK ||
             EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
             return fail("giflib could not write the header");
-        *pending = slot.pic;
+        std::swap(pending, slot.pic);
         pending_cs = cs;
         have_pending = true;
         return;  // the header reaches the file with the first frame
     }
-    if (same_picture(slot.pic, *pending)) return;  // a held picture is one long frame
+    if (same_picture(*slot.pic, *pending)) return;  // a held picture is one long frame
     if (cs - pending_cs < kMinDelay) {
-        *pending = slot.pic;  // shown within the same 0.02 s: the last one stays
+        std::swap(pending, slot.pic);  // shown within the same 0.02 s: the last one stays
         return;
     }
     if (!emit(cs - pending_cs)) return;
-    *pending = slot.pic;
+    std::swap(pending, slot.pic);
     pending_cs = cs;
 }
 
