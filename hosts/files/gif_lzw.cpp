@@ -40,7 +40,7 @@ void GifLzw::reset_table() {
 
 // One code at the current width; the width grows after the code once the
 // next free code no longer fits, as giflib does it.
-inline void GifLzw::put(unsigned code) {
+__attribute__((always_inline)) inline void GifLzw::put(unsigned code) {
     acc_ |= static_cast<uint64_t>(code) << nacc_;
     nacc_ += bits_;
     while (nacc_ >= 8) {
