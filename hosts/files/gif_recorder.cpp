@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,12 @@ namespace {
 constexpr int kMinDelay = 2;          // browsers play 0 and 1 hundredth as 10
 constexpr int kMaxDelay = 65535;      // the GIF field's range
 constexpr uint8_t kTrailer = 0x3B;
+// The frame loop wakes the encoder once this many pages wait, not for each:
+// fewer switches between the threads, and the encoder's tables stay warm.
+constexpr int kWakeBatch = 4;
+// A page on view this long is held (the program waits), and the encoder is
+// woken for the pages queued before it.
+constexpr double kHeldSeconds = 0.02;
 
 // A page and the colours it was shown with.
 struct Picture {
@@ -115,6 +122,9 @@ struct GifRecorder::Impl {
     bool started = false;
     double start_t = 0, last_t = 0;
     double held_t = 0;  // the last page handed over is still on view then
+    // Set by the encoder before it waits: from this hundredth on, a page held
+    // on view gives it work (held_long); hold() wakes it no earlier.
+    long hold_wake_cs = std::numeric_limits<long>::max();
     long waits = 0, dropped = 0;
     std::atomic<bool> ended{false};
 
@@ -230,7 +240,7 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
     for (int i = 0; i < 16; ++i) s.pic->rgb[i] = rgb[i] & 0xFFFFFF;
     s.t = seconds;
     ++m.count;
-    m.cv.notify_all();
+    if (m.count >= kWakeBatch) m.cv.notify_all();
 }
 
 void GifRecorder::hold(double seconds) {
@@ -238,7 +248,9 @@ void GifRecorder::hold(double seconds) {
     std::lock_guard<std::mutex> lk(m.mu);
     if (m.stopping || m.ended || !m.started || seconds <= m.held_t) return;
     m.held_t = seconds;
-    if (m.count == 0) m.cv.notify_all();
+    if ((m.count == 0 && m.centis(seconds) >= m.hold_wake_cs) ||
+        (m.count > 0 && seconds - m.last_t >= kHeldSeconds))
+        m.cv.notify_all();
 }
 
 bool GifRecorder::ended() const { return impl_->ended; }
@@ -272,6 +284,8 @@ void GifRecorder::Impl::run() {
     const double cpu0 = thread_cpu_seconds();
     std::unique_lock<std::mutex> lk(mu);
     for (;;) {
+        hold_wake_cs = have_pending && !pending_written ? pending_cs + kMinDelay
+                                                         : std::numeric_limits<long>::max();
         cv.wait(lk, [this] { return count > 0 || stopping || held_long(); });
         if (count == 0 && !stopping) {
             const long held_cs = centis(held_t);
