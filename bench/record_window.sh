@@ -47,7 +47,7 @@ run() {
 
 cells=()
 for ((b = 0; b < ${#builds[@]}; b++)); do
-    for program in wirering solidring; do
+    for program in wirering wirering-b solidring; do
         for mode in plain record; do cells+=("$b $program $mode"); done
     done
 done
@@ -65,7 +65,7 @@ echo
 printf "%-22s %10s %10s %10s %6s\n" "960 x 720, ms/frame" "plain" "recorded" "recording" "goal"
 for ((b = 0; b < ${#builds[@]}; b++)); do
     label=this; [[ ${#builds[@]} -gt 1 && $b -eq 0 ]] && label=before
-    for program in wirering solidring; do
+    for program in wirering wirering-b solidring; do
         p=$(med "$b" "$program" plain); q=$(med "$b" "$program" record)
         awk -v l="$label $program" -v p="$p" -v q="$q" 'BEGIN { printf "%-22s %10.3f %10.3f %10.3f %6.1f\n", l, p, q, q - p, 0.2 }'
     done
