@@ -18,20 +18,7 @@ if [[ -n $before ]]; then
     for p in "${programs[@]}"; do configs+=("before-$p"); done
 fi
 
-tmp=$(mktemp -d)
-xvfb=
-prog=
-cleanup() {
-    [[ -n $prog ]] && kill "$prog" 2>/dev/null && wait "$prog" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-Xvfb -displayfd 9 -screen 0 1920x1200x24 -nolisten tcp -noreset 9>"$tmp/display" >/dev/null 2>&1 </dev/null &
-xvfb=$!
-until grep -qE '^[0-9]+$' "$tmp/display"; do sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-unset WAYLAND_DISPLAY
+. "$(dirname "$0")/private_xvfb.sh"
 
 # One run; prints "any_us drawn_us cpu_us", or "- - -" when nothing came in 10 s.
 run() {

@@ -1,12 +1,16 @@
 // Ten seconds of each viewer recorded as a GIF on the headless host, every
-// page handed to the encoder (it waits rather than drops): the encoder's CPU
-// time for a second of recording (below 1 it keeps up with the display), the
-// file's size and its frames.
+// page handed to the encoder (it waits rather than drops), beside the same
+// ten seconds unrecorded: what recording adds to the process's CPU (both
+// threads) for each page shown, the encoder thread's CPU time for a second
+// of recording, the file's size and its frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "hosts/headless/headless.h"
@@ -15,31 +19,77 @@
 
 namespace {
 
+double process_cpu_seconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto s = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
+    return s(ru.ru_utime) + s(ru.ru_stime);
+}
+
+// Counts the pages shown, and hands them on to a recording if there is one.
+class Pages final : public pc::FrameObserver {
+  public:
+    explicit Pages(pc::HeadlessRecording* to) : to_(to) {}
+    void frame(const pc::Page& page, const uint32_t rgb[16], double seconds) override {
+        ++count;
+        if (to_ != nullptr) to_->frame(page, rgb, seconds);
+    }
+    void held(double seconds) override {
+        if (to_ != nullptr) to_->held(seconds);
+    }
+    void closed(double seconds) override {
+        if (to_ != nullptr) to_->closed(seconds);
+    }
+    long count = 0;
+
+  private:
+    pc::HeadlessRecording* to_;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 template <class Viewer>
 void record_ten_seconds(benchmark::State& state, const char* keys, Viewer viewer) {
     setenv("BGIPATH", RING_BIN_DIR, 1);
     const std::string path = "/tmp/record_bench-" + std::to_string(getpid()) + ".gif";
     pc::RecordSummary s;
     double recorded = 0;
+    long pages = 0;
+    std::vector<double> plain_ms, recorded_ms;  // process CPU a page shown
     for (auto _ : state) {
-        unlink(path.c_str());
-        pc::HeadlessRecording recording;  // outlives the host's display
-        pc::HeadlessHost host;
-        host.keep_frames(0);
-        host.keys(keys).wait(1 << 30);
-        host.limit_seconds(10.0);
-        if (!recording.start(path)) return state.SkipWithError("cannot create the file");
-        host.observe(&recording);
-        pc::run_program(&host, viewer);
-        s = recording.summary();
-        recorded = host.seconds();
-        if (!s.ok() || !s.stopped_by.empty()) return state.SkipWithError("the recording failed");
+        // The same run unrecorded, then recorded.
+        for (const bool record : {false, true}) {
+            unlink(path.c_str());
+            pc::HeadlessRecording recording;  // outlives the host's display
+            Pages counted(record ? &recording : nullptr);
+            pc::HeadlessHost host;
+            host.keep_frames(0);
+            host.keys(keys).wait(1 << 30);
+            host.limit_seconds(10.0);
+            if (record && !recording.start(path)) return state.SkipWithError("cannot create the file");
+            host.observe(&counted);
+            const double cpu0 = process_cpu_seconds();
+            pc::run_program(&host, viewer);
+            const double ms = (process_cpu_seconds() - cpu0) * 1e3 / std::max(counted.count, 1L);
+            (record ? recorded_ms : plain_ms).push_back(ms);
+            if (!record) continue;
+            s = recording.summary();
+            recorded = host.seconds();
+            pages = counted.count;
+            if (!s.ok() || !s.stopped_by.empty()) return state.SkipWithError("the recording failed");
+        }
     }
     unlink(path.c_str());
+    state.counters["pages"] = static_cast<double>(pages);
     state.counters["gif_frames"] = static_cast<double>(s.frames);
     state.counters["gif_seconds"] = s.centiseconds / 100.0;
     state.counters["bytes"] = static_cast<double>(s.bytes);
     state.counters["encode_cpu_per_s"] = s.encode_seconds / recorded;
+    state.counters["plain_ms_per_page"] = median(plain_ms);
+    state.counters["recorded_ms_per_page"] = median(recorded_ms);
 }
 
 // Every program as it starts (its start keys typed), and the wire viewer's
@@ -51,7 +101,7 @@ const bool kEveryProgram = [] {
                                          record_ten_seconds(s, p->start_keys, [p] { return p->main(*p); });
                                      })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(5);
     }
     return true;
 }();
@@ -60,6 +110,6 @@ void BM_RecordWireringStereo(benchmark::State& s) {
     const pc::Program* p = ring::find_program("wirering");
     record_ten_seconds(s, "+", [p] { return p->main(*p); });
 }
-BENCHMARK(BM_RecordWireringStereo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordWireringStereo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -55,6 +55,9 @@ echo
 bench/binary_size.sh "$build"
 echo
 bench/first_frame.sh "$build"
+echo
+# What recording adds to each viewer's CPU a frame in a window at 960 x 720.
+bench/record_window.sh "$build"
 
 # The browser page in headless Chromium beside a three.js wireframe torus
 # page (bench/web, three from npm as pinned there): pages a second and the

@@ -94,10 +94,14 @@ def present(rows, reps):
 
 def record(rows, reps):
     need(rows, "recording benchmarks")
-    print(f"{'ten seconds recorded':<34} {'time (ms)':>10} {'frames':>8} {'seconds':>8} {'bytes':>10} {'encoder CPU/s':>14}")
+    goal = 0.2
+    print(f"{'ten seconds recorded':<24} {'frames':>7} {'bytes':>9} {'encoder CPU/s':>14} "
+          f"{'ms/page plain':>14} {'recorded':>9} {'recording':>10} {'goal':>6}")
     for name, run in rows:
-        print(f"{name.split('/')[0].removeprefix('BM_'):<34} {ns(run) / 1e6:>10.1f} {run['gif_frames']:>8.0f} "
-              f"{run['gif_seconds']:>8.2f} {run['bytes']:>10.0f} {run['encode_cpu_per_s']:>14.3f}")
+        added = run['recorded_ms_per_page'] - run['plain_ms_per_page']
+        print(f"{name.split('/')[0].removeprefix('BM_'):<24} {run['gif_frames']:>7.0f} {run['bytes']:>9.0f} "
+              f"{run['encode_cpu_per_s']:>14.4f} {run['plain_ms_per_page']:>14.3f} "
+              f"{run['recorded_ms_per_page']:>9.3f} {added:>10.3f} {goal:>6.1f}")
 
 
 def main():

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "hosts/files/gif_lzw.h"
 #include "pc/printable.h"
 
 namespace pc {
@@ -28,6 +30,12 @@ namespace {
 constexpr int kMinDelay = 2;          // browsers play 0 and 1 hundredth as 10
 constexpr int kMaxDelay = 65535;      // the GIF field's range
 constexpr uint8_t kTrailer = 0x3B;
+// The frame loop wakes the encoder once this many pages wait, not for each:
+// fewer switches between the threads, and the encoder's tables stay warm.
+constexpr int kWakeBatch = 4;
+// A page on view this long is held (the program waits), and the encoder is
+// woken for the pages queued before it.
+constexpr double kHeldSeconds = 0.02;
 
 // A page and the colours it was shown with.
 struct Picture {
@@ -47,6 +55,33 @@ struct Rect {
     int left, top, width, height;
 };
 
+// The first x in [from, to) where rows a and b differ, else to; eight
+// pixels a step.
+int first_difference(const uint8_t* a, const uint8_t* b, int from, int to) {
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x, 8);
+        std::memcpy(&v, b + x, 8);
+        if (u != v) return x + (__builtin_ctzll(u ^ v) >> 3);  // the lowest byte is the first pixel
+    }
+    while (x < to && a[x] == b[x]) ++x;
+    return x;
+}
+
+// The last x in [from, to) where rows a and b differ, else from - 1.
+int last_difference(const uint8_t* a, const uint8_t* b, int from, int to) {
+    int x = to;
+    for (; x - 8 >= from; x -= 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x - 8, 8);
+        std::memcpy(&v, b + x - 8, 8);
+        if (u != v) return x - 1 - (__builtin_clzll(u ^ v) >> 3);
+    }
+    while (x > from && a[x - 1] == b[x - 1]) --x;
+    return x - 1;
+}
+
 // The smallest rectangle that holds every pixel where a and b differ; 0 x 0
 // when none does.
 Rect changed_rect(const Page& a, const Page& b) {
@@ -56,12 +91,8 @@ Rect changed_rect(const Page& a, const Page& b) {
     while (std::memcmp(a.px[bottom], b.px[bottom], kPageWidth) == 0) --bottom;
     int left = kPageWidth, right = -1;
     for (int y = top; y <= bottom; ++y) {
-        int l = 0;
-        while (l < left && a.px[y][l] == b.px[y][l]) ++l;
-        left = std::min(left, l);
-        int r = kPageWidth - 1;
-        while (r > right && a.px[y][r] == b.px[y][r]) --r;
-        right = std::max(right, r);
+        left = first_difference(a.px[y], b.px[y], 0, left);
+        right = last_difference(a.px[y], b.px[y], right + 1, kPageWidth);
     }
     return {left, top, right - left + 1, bottom - top + 1};
 }
@@ -79,7 +110,8 @@ struct GifRecorder::Impl {
     std::mutex mu;
     std::condition_variable cv;
     struct Slot {
-        Picture pic;
+        // Handed to the encoder by a swap with its pending picture, not a copy.
+        std::unique_ptr<Picture> pic = std::make_unique<Picture>();
         double t;
     };
     std::vector<Slot> slots = std::vector<Slot>(kQueue);
@@ -90,6 +122,9 @@ struct GifRecorder::Impl {
     bool started = false;
     double start_t = 0, last_t = 0;
     double held_t = 0;  // the last page handed over is still on view then
+    // Set by the encoder before it waits: from this hundredth on, a page held
+    // on view gives it work (held_long); hold() wakes it no earlier.
+    long hold_wake_cs = std::numeric_limits<long>::max();
     long waits = 0, dropped = 0;
     std::atomic<bool> ended{false};
 
@@ -112,14 +147,14 @@ struct GifRecorder::Impl {
     std::unique_ptr<Picture> shown = std::make_unique<Picture>();    // what the GIF shows so far
     long pending_cs = 0;       // when the pending picture starts
     uint32_t global_rgb[16] = {};
-    std::vector<GifPixelType> row = std::vector<GifPixelType>(kPageWidth);
+    GifLzw lzw;
 
     RecordSummary summary;
     bool finished = false;
     std::thread encoder;
 
     void run();
-    void take(const Slot& slot);
+    void take(Slot& slot);
     bool emit(long delay);
     bool put_pending(long delay);
     void write_held(long held_cs);
@@ -190,8 +225,8 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
         if (m.behind == WhenBehind::DropShort && newest_free && seconds - m.slots[newest].t < 0.02) {
             // The newest page was on view less than 0.02 s: this one takes its place.
             Impl::Slot& s = m.slots[newest];
-            std::memcpy(s.pic.page.px, page.px, sizeof page.px);
-            for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+            std::memcpy(s.pic->page.px, page.px, sizeof page.px);
+            for (int i = 0; i < 16; ++i) s.pic->rgb[i] = rgb[i] & 0xFFFFFF;
             s.t = seconds;
             ++m.dropped;
             return;
@@ -201,11 +236,11 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
         if (m.ended) return;
     }
     Impl::Slot& s = m.slots[(m.head + m.count) % kQueue];
-    std::memcpy(s.pic.page.px, page.px, sizeof page.px);
-    for (int i = 0; i < 16; ++i) s.pic.rgb[i] = rgb[i] & 0xFFFFFF;
+    std::memcpy(s.pic->page.px, page.px, sizeof page.px);
+    for (int i = 0; i < 16; ++i) s.pic->rgb[i] = rgb[i] & 0xFFFFFF;
     s.t = seconds;
     ++m.count;
-    m.cv.notify_all();
+    if (m.count >= kWakeBatch) m.cv.notify_all();
 }
 
 void GifRecorder::hold(double seconds) {
@@ -213,7 +248,9 @@ void GifRecorder::hold(double seconds) {
     std::lock_guard<std::mutex> lk(m.mu);
     if (m.stopping || m.ended || !m.started || seconds <= m.held_t) return;
     m.held_t = seconds;
-    if (m.count == 0) m.cv.notify_all();
+    if ((m.count == 0 && m.centis(seconds) >= m.hold_wake_cs) ||
+        (m.count > 0 && seconds - m.last_t >= kHeldSeconds))
+        m.cv.notify_all();
 }
 
 bool GifRecorder::ended() const { return impl_->ended; }
@@ -247,6 +284,8 @@ void GifRecorder::Impl::run() {
     const double cpu0 = thread_cpu_seconds();
     std::unique_lock<std::mutex> lk(mu);
     for (;;) {
+        hold_wake_cs = have_pending && !pending_written ? pending_cs + kMinDelay
+                                                         : std::numeric_limits<long>::max();
         cv.wait(lk, [this] { return count > 0 || stopping || held_long(); });
         if (count == 0 && !stopping) {
             const long held_cs = centis(held_t);
@@ -281,11 +320,11 @@ void GifRecorder::Impl::run() {
 
 // One page from the queue: merged into the pending picture or making it a
 // frame of its own.
-void GifRecorder::Impl::take(const Slot& slot) {
+void GifRecorder::Impl::take(Slot& slot) {
     const long cs = centis(slot.t);
     if (!have_pending) {
         // The first page: the file starts with its colours as the global table.
-        std::memcpy(global_rgb, slot.pic.rgb, sizeof global_rgb);
+        std::memcpy(global_rgb, slot.pic->rgb, sizeof global_rgb);
         ColorMapObject* map = GifMakeMapObject(16, nullptr);
         if (map == nullptr) return fail("out of memory");
         for (int i = 0; i < 16; ++i)
@@ -303,18 +342,18 @@ void GifRecorder::Impl::take(const Slot& slot) {
             EGifPutExtensionBlock(gif, 11, netscape) != GIF_OK ||
             EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
             return fail("giflib could not write the header");
-        *pending = slot.pic;
+        std::swap(pending, slot.pic);
         pending_cs = cs;
         have_pending = true;
         return;  // the header reaches the file with the first frame
     }
-    if (same_picture(slot.pic, *pending)) return;  // a held picture is one long frame
+    if (same_picture(*slot.pic, *pending)) return;  // a held picture is one long frame
     if (cs - pending_cs < kMinDelay) {
-        *pending = slot.pic;  // shown within the same 0.02 s: the last one stays
+        std::swap(pending, slot.pic);  // shown within the same 0.02 s: the last one stays
         return;
     }
     if (!emit(cs - pending_cs)) return;
-    *pending = slot.pic;
+    std::swap(pending, slot.pic);
     pending_cs = cs;
 }
 
@@ -365,36 +404,32 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     const size_t n = EGifGCBToExtension(&gcb, ext);
-    ColorMapObject* map = nullptr;
-    if (local_colours) {
-        map = GifMakeMapObject(16, nullptr);
-        if (map == nullptr) {
-            fail("out of memory");
-            return false;
-        }
-        for (int i = 0; i < 16; ++i)
-            map->Colors[i] = {static_cast<GifByteType>(pending->rgb[i] >> 16),
-                              static_cast<GifByteType>(pending->rgb[i] >> 8),
-                              static_cast<GifByteType>(pending->rgb[i])};
-    }
-    if (map == nullptr && gif->Image.ColorMap != nullptr) {
-        // giflib 5.2 forgets the last frame's own colours without freeing them.
-        GifFreeMapObject(gif->Image.ColorMap);
-        gif->Image.ColorMap = nullptr;
-    }
     // The delay's two bytes follow the extension's introducer, label, size and flags.
     const size_t gce_at = out.size();
-    bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK &&
-              EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, map) == GIF_OK;
-    if (map != nullptr) GifFreeMapObject(map);
-    for (int y = r.top; ok && y < r.top + r.height; ++y) {
-        for (int x = 0; x < r.width; ++x) row[x] = pending->page.px[y][r.left + x] & 15;
-        ok = EGifPutLine(gif, row.data(), r.width) == GIF_OK;
-    }
-    if (!ok) {
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) != GIF_OK) {
         fail("giflib could not encode a frame");
         return false;
     }
+    // The image's descriptor, its own colours if any, and its pixels, as
+    // giflib would write them.
+    auto le16 = [this](int v) {
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    out.push_back(0x2C);
+    le16(r.left);
+    le16(r.top);
+    le16(r.width);
+    le16(r.height);
+    out.push_back(local_colours ? 0x80 | 3 : 0);  // a table of 2^(3 + 1) colours
+    if (local_colours) {
+        for (uint32_t c : pending->rgb) {
+            out.push_back(static_cast<uint8_t>(c >> 16));
+            out.push_back(static_cast<uint8_t>(c >> 8));
+            out.push_back(static_cast<uint8_t>(c));
+        }
+    }
+    lzw.encode(&pending->page.px[r.top][r.left], kPageWidth, r.width, r.height, out);
     // The first unit starts the file and holds the header too.
     const bool first = length == 0;
     const size_t base = first ? 0 : length - 1;

@@ -167,6 +167,44 @@ TEST(GifRecorder, StoresOnlyWhatChangedAndWholePagesForNewColours) {
     unlink(path.c_str());
 }
 
+// The changed rectangle is found eight pixels a step: changes at either end
+// of those steps, and at the page's edges, must still bound it exactly. Only
+// the rectangle's two opposite corners change, on different rows.
+TEST(GifRecorder, TheChangedRectangleIsExactWhereverItLies) {
+    struct Rectangle {
+        int left, top, width, height;
+        bool falling;  // top left and bottom right corners; else top right and bottom left
+    };
+    const Rectangle cases[] = {
+        {7, 3, 1, 1, true},    {8, 0, 9, 2, true},     {631, 349, 9, 1, false}, {0, 10, 640, 1, true},
+        {300, 100, 1, 200, true}, {5, 5, 628, 3, false}, {15, 40, 2, 2, false},   {0, 0, 640, 350, false},
+    };
+    static pc::Page before, after;
+    std::memset(before.px, 1, sizeof before.px);
+    for (const Rectangle& c : cases) {
+        const std::string path = temp_path("rect");
+        unlink(path.c_str());
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        std::memcpy(after.px, before.px, sizeof before.px);
+        const int right = c.left + c.width - 1, bottom = c.top + c.height - 1;
+        after.px[c.top][c.falling ? c.left : right] = 9;
+        after.px[bottom][c.falling ? right : c.left] = 12;
+        pc::GifRecorder rec(fd, path, pc::GifRecorder::kDefaultLimit);
+        rec.frame(before, palette(0), 0);
+        rec.frame(after, palette(0), 0.1);
+        ASSERT_TRUE(rec.stop(0.2).ok());
+        const giftest::Gif gif = giftest::decode(path);
+        ASSERT_EQ(gif.frames.size(), 2u) << gif.error;
+        const giftest::Shown& f = gif.frames[1];
+        EXPECT_EQ(std::vector<int>({f.left, f.top, f.width, f.height}),
+                  std::vector<int>({c.left, c.top, c.width, c.height}))
+            << c.left << "," << c.top << " " << c.width << " x " << c.height;
+        EXPECT_EQ(f.rgb, giftest::picture(after, palette(0)));
+        unlink(path.c_str());
+    }
+}
+
 TEST(GifRecorder, AnEncoderBehindDropsOnlyPagesShorterThanTheMergeAndElseWaits) {
     // Pages that change every pixel, handed over far faster than they can be
     // encoded. At 30 a second none may go (each must be in the file); at 70
