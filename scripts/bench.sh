@@ -55,6 +55,10 @@ echo
 bench/binary_size.sh "$build"
 echo
 bench/first_frame.sh "$build"
+# The window's own CPU a frame beside the prototype's that scales straight
+# into the window's surface, each filter (bench/window_cost.sh).
+echo
+bench/window_cost.sh "$build"
 
 # The browser page in headless Chromium beside a three.js wireframe torus
 # page (bench/web, three from npm as pinned there): pages a second and the
