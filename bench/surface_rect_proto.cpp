@@ -5,7 +5,7 @@
 // output row stored from registers, a repeated row from the same ones), and
 // an update of the picture's rectangle alone, 70 frames a second. Its own
 // AVX2 loop; only the picture's geometry comes from the scaler's plan.
-//   surface_rect_proto [--filter sharp|nearest|integer]
+//   surface_rect_proto [--filter sharp|nearest|integer] [--copy]
 //   surface_rect_proto --check   (its pictures against the scaler's, no window)
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -29,7 +29,8 @@ struct Proto {
     const pc::ScalePlan& plan;
     const pc::Page& page;
     __m256i pal_lo, pal_hi;
-    alignas(32) uint32_t rows[2][kW + 16] = {};
+    alignas(32) uint32_t px[kW + 16] = {};  // a page row through the palette
+    std::vector<uint32_t> rows[2];           // two page rows through the columns
     int held[2] = {-1, -1};
     // Each 8 columns: the first source pixel of their window (-1: too wide
     // for one), each column's offsets in it to its pixel and the next one,
@@ -40,13 +41,17 @@ struct Proto {
         bool mixes;
     };
     std::vector<Group> groups;
+    bool copy = false;  // every row copied from one made in cache instead
+    std::vector<uint32_t> staged;
 
     __attribute__((target("avx2"))) Proto(const pc::ScalePlan& p, const pc::Page& pg, const uint32_t rgb[16])
         : plan(p), page(pg) {
-        uint32_t px[16];
-        for (int i = 0; i < 16; ++i) px[i] = 0xFF000000u | rgb[i];
-        pal_lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
-        pal_hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + 8));
+        uint32_t pal[16];
+        for (int i = 0; i < 16; ++i) pal[i] = 0xFF000000u | rgb[i];
+        pal_lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pal));
+        pal_hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pal + 8));
+        rows[0].resize(plan.x_index.size());
+        rows[1].resize(plan.x_index.size());
         for (size_t x = 0; x + 8 <= plan.x_index.size(); x += 8) {
             Group g{plan.x_index[x], {}, {}, false};
             int32_t* o0 = g.off0;
@@ -62,9 +67,10 @@ struct Proto {
         }
     }
 
-    // Page row i as pixels, in one of two small rows that stay in cache.
+    // Page row i through the palette and the columns, in one of two rows
+    // that stay in cache.
     __attribute__((target("avx2"))) const uint32_t* row(int i) {
-        uint32_t* out = rows[i & 1];
+        uint32_t* out = rows[i & 1].data();
         if (held[i & 1] == i) return out;
         held[i & 1] = i;
         for (int x = 0; x < kW; x += 8) {
@@ -73,24 +79,26 @@ struct Proto {
             const __m256 lo = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(pal_lo, c));
             const __m256 hi = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(pal_hi, c));
             const __m256 sel = _mm256_castsi256_ps(_mm256_slli_epi32(c, 28));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_castps_si256(_mm256_blendv_ps(lo, hi, sel)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(px + x), _mm256_castps_si256(_mm256_blendv_ps(lo, hi, sel)));
         }
+        for (size_t x = 0; x < rows[0].size(); x += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), columns(px, static_cast<int>(x)));
         return out;
     }
 
-    // Per channel (c0 (256 - w) + c1 w + 128) >> 8.
+    // Per channel (c0 (256 - w) + c1 w + 128) >> 8, in 16 bits: the sum is
+    // at most 255 * 256 + 128.
     __attribute__((target("avx2"))) static __m256i mix(__m256i c0, __m256i c1, __m256i w) {
-        const __m256i m = _mm256_set1_epi32(0xFF00FF), iw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
-        const __m256i half = _mm256_set1_epi32(0x800080);
-        const __m256i rb = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(c0, m), iw),
-                                                             _mm256_mullo_epi32(_mm256_and_si256(c1, m), w)),
-                                            half);
-        const __m256i ag =
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(c0, 8), m), iw),
-                                              _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(c1, 8), m), w)),
-                             half);
-        return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 8), m),
-                               _mm256_andnot_si256(m, ag));
+        const __m256i m = _mm256_set1_epi16(0xFF), half = _mm256_set1_epi16(0x80);
+        const __m256i w16 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i iw16 = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
+        auto blend = [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+            return _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw16), _mm256_mullo_epi16(b, w16)), half), 8);
+        };
+        const __m256i rb = blend(_mm256_and_si256(c0, m), _mm256_and_si256(c1, m));
+        const __m256i ag = blend(_mm256_srli_epi16(c0, 8), _mm256_srli_epi16(c1, 8));
+        return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
     }
 
     // 8 pixels of the window w0, w1 at offsets 0..15.
@@ -122,10 +130,12 @@ struct Proto {
     }
 
     // The picture at dst: each group of 8 columns is made once and stored
-    // into every row of its run (the rows of one source row, or one mixed row).
+    // into every row of its run (the rows of one source row, or one mixed
+    // row), or the run's row is made in cache and copied into each.
     __attribute__((target("avx2"))) void draw(uint32_t* dst, size_t pitch) {
         const int pw = plan.picture.w, ph = plan.picture.h;
         held[0] = held[1] = -1;  // the page has changed
+        staged.resize(plan.x_index.size());
         const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(pw % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         for (int y = 0; y < ph;) {
             const int i = plan.y_index[y];
@@ -137,9 +147,23 @@ struct Proto {
             const uint32_t* b = w == 0 ? a : row(i + 1);
             const __m256i vw = _mm256_set1_epi32(static_cast<int>(w));
             auto* first = reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch;
+            if (copy) {
+                // From the row in cache, or the mixed row made beside it.
+                const uint32_t* from = a;
+                if (w != 0) {
+                    for (int x = 0; x < pw; x += 8)
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(staged.data() + x),
+                                            mix(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)), vw));
+                    from = staged.data();
+                }
+                for (int r = y; r < end; ++r) std::memcpy(first + size_t(r - y) * pitch, from, size_t(pw) * 4);
+                y = end;
+                continue;
+            }
             for (int x = 0; x < pw; x += 8) {
-                __m256i v = columns(a, x);
-                if (w != 0) v = mix(v, columns(b, x), vw);
+                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+                if (w != 0) v = mix(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)), vw);
                 uint8_t* o = first;
                 for (int r = y; r < end; ++r, o += pitch) {
                     auto* p = reinterpret_cast<uint32_t*>(o) + x;
@@ -175,10 +199,13 @@ int check() {
         for (const auto& s : sizes) {
             const pc::ScalePlan plan = pc::make_scale_plan(f, s[0], s[1]);
             const size_t n = size_t(plan.picture.w) * plan.picture.h, pitch = size_t(plan.picture.w) * 4;
-            std::vector<uint32_t> mine(n, 1), theirs(n, 2);
+            std::vector<uint32_t> mine(n, 1), copied(n, 3), theirs(n, 2);
             Proto(plan, page, kRgb).draw(mine.data(), pitch);
+            Proto by_copy(plan, page, kRgb);
+            by_copy.copy = true;
+            by_copy.draw(copied.data(), pitch);
             pc::scale_picture(plan, page, kRgb, theirs.data(), pitch);
-            if (mine != theirs) {
+            if (mine != theirs || copied != theirs) {
                 std::printf("differs: filter %d at %d x %d\n", static_cast<int>(f), s[0], s[1]);
                 ++bad;
             }
@@ -192,9 +219,11 @@ int check() {
 int main(int argc, char** argv) {
     SDL_SetMainReady();
     pc::Filter filter = pc::Filter::Sharp;
+    bool copy = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0) return check();
         if (std::strcmp(argv[i], "--filter") == 0 && i + 1 < argc) filter = parse_filter(argv[++i]);
+        if (std::strcmp(argv[i], "--copy") == 0) copy = true;
     }
     if (!__builtin_cpu_supports("avx2")) {
         std::fprintf(stderr, "surface_rect_proto: needs AVX2\n");
@@ -231,6 +260,7 @@ int main(int argc, char** argv) {
             if (s != surface || s->w != plan.out_w || s->h != plan.out_h) {
                 plan = pc::make_scale_plan(filter, s->w, s->h);
                 proto = std::make_unique<Proto>(plan, page, kRgb);
+                proto->copy = copy;
                 surface = s;
                 full = true;
             }

@@ -1,6 +1,5 @@
 // The page scaled into a 4:3 picture: per-axis tables of source index and
-// blend weight, a row pass through the palette, each source row made once for
-// the picture rows that repeat it.
+// blend weight, a row pass through the palette, rows repeated by copying.
 // This is the readable definition; scaler_avx2.cpp holds the same row pass
 // in vector registers for processors with AVX2.
 #include "hosts/scaler/scaler.h"
@@ -83,18 +82,15 @@ void axis(Filter filter, int n, int m, std::vector<int32_t>* index, std::vector<
 
 namespace scaling {
 
-void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* const* outs,
-                  int count) {
+void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* out) {
     const int n = plan.picture.w;
     const int32_t* index = plan.x_index.data();
     const uint32_t* weight = plan.x_weight.data();
-    uint32_t* out = outs[0];
     for (int x = 0; x < n; ++x) {
         const uint32_t w = weight[x];
         const uint32_t c0 = lut.px[src[index[x]] & 15];
         out[x] = w == 0 ? c0 : mix(c0, lut.px[src[index[x] + 1] & 15], w);
     }
-    for (int o = 1; o < count; ++o) std::memcpy(outs[o], out, size_t(n) * 4);
 }
 
 void mix_rows_portable(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n) {
@@ -115,47 +111,35 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
         for (int c = 0; c < 3; ++c) lut.plane[c][i] = static_cast<uint8_t>(rgb[i] >> (8 * c));
     }
     const size_t padded = plan.x_index.size();
-    // Rows go down the page, so each source row is made once: straight into
-    // the picture rows that repeat it, and into one of two scratch rows when
-    // a mixed row below needs it.
-    std::vector<uint32_t> scratch(2 * padded);
+    // The last two source rows through the columns: rows go down the page,
+    // so each is made once, and a row repeated is copied from them. A mixed
+    // row is made beside them and copied too: a copy from cache writes the
+    // picture (memory the display reads) more cheaply than stores from
+    // registers do.
+    std::vector<uint32_t> scratch(3 * padded);
+    uint32_t* mixed = &scratch[2 * padded];
     int cached[2] = {-1, -1};
-    auto slot = [&](int i) { return &scratch[size_t(i & 1) * padded]; };
-    auto line = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch); };
-    // The end of the unmixed rows from y on that take source row i.
-    auto repeats = [&](int i, int y) {
-        while (y < ph && plan.y_index[y] == i && plan.y_weight[y] == 0) ++y;
-        return y;
+    auto source_row = [&](int y) -> const uint32_t* {
+        for (int s = 0; s < 2; ++s)
+            if (cached[s] == y) return &scratch[s * padded];
+        const int s = cached[0] < cached[1] ? 0 : 1;  // the older one
+        k.row(plan, page.px[y], lut, &scratch[s * padded]);
+        cached[s] = y;
+        return &scratch[s * padded];
     };
-    auto put = [&](int i, int y, int end, bool keep) {
-        constexpr int kOuts = 16;
-        uint32_t* outs[kOuts];
-        int n = 0;
-        if (keep) {
-            outs[n++] = slot(i);
-            cached[i & 1] = i;
-        }
-        do {
-            while (y < end && n < kOuts) outs[n++] = line(y++);
-            k.row(plan, page.px[i], lut, outs, n);
-            n = 0;
-        } while (y < end);
-    };
-    for (int y = 0; y < ph;) {
+    auto* out = reinterpret_cast<uint8_t*>(dst);
+    for (int y = 0; y < ph; ++y, out += pitch) {
         const int i = plan.y_index[y];
         const uint32_t w = plan.y_weight[y];
-        if (w == 0) {
-            const int end = repeats(i, y);
-            put(i, y, end, end < ph && plan.y_weight[end] != 0 && plan.y_index[end] == i);
-            y = end;
-            continue;
+        auto* row = reinterpret_cast<uint32_t*>(out);
+        if (w == 0)
+            std::memcpy(row, source_row(i), size_t(pw) * 4);
+        else {
+            const uint32_t* a = source_row(i);
+            const uint32_t* b = source_row(i + 1);  // evicts the row above a, not a
+            k.mix_rows(a, b, w, mixed, pw);
+            std::memcpy(row, mixed, size_t(pw) * 4);
         }
-        if (cached[i & 1] != i) put(i, y, y, true);
-        // Row i + 1 with the unmixed rows under this one that repeat it.
-        const int end = repeats(i + 1, y + 1);
-        if (cached[(i + 1) & 1] != i + 1 || end > y + 1) put(i + 1, y + 1, end, true);
-        k.mix_rows(slot(i), slot(i + 1), w, line(y), pw);
-        y = end;
     }
 }
 

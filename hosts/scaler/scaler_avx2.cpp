@@ -89,9 +89,7 @@ __attribute__((target("avx2"))) inline __m256i pick16(__m256i w0, __m256i w1, __
 
 // The page's row through the palette, 32 pixels a step: byte lookups of
 // blue, green and red, interleaved into pixels with opaque alpha.
-// Into each of count rows: a repeated row is stored from the same registers.
-__attribute__((target("avx2"))) void expand_avx2(const uint8_t* src, const Palette& lut, uint32_t* const* outs,
-                                                 int count) {
+__attribute__((target("avx2"))) void expand_avx2(const uint8_t* src, const Palette& lut, uint32_t* px) {
     const auto& plane = lut.plane;
     const __m256i tb = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(plane[0])));
     const __m256i tg = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(plane[1])));
@@ -107,45 +105,26 @@ __attribute__((target("avx2"))) void expand_avx2(const uint8_t* src, const Palet
         // in the low lane, 16-31 likewise in the high one.
         const __m256i p0 = _mm256_unpacklo_epi16(bg_lo, ra_lo), p1 = _mm256_unpackhi_epi16(bg_lo, ra_lo);
         const __m256i p2 = _mm256_unpacklo_epi16(bg_hi, ra_hi), p3 = _mm256_unpackhi_epi16(bg_hi, ra_hi);
-        const __m256i q0 = _mm256_permute2x128_si256(p0, p1, 0x20), q1 = _mm256_permute2x128_si256(p2, p3, 0x20);
-        const __m256i q2 = _mm256_permute2x128_si256(p0, p1, 0x31), q3 = _mm256_permute2x128_si256(p2, p3, 0x31);
-        for (int j = 0; j < count; ++j) {
-            auto* o = reinterpret_cast<__m256i*>(outs[j] + x);
-            _mm256_storeu_si256(o, q0);
-            _mm256_storeu_si256(o + 1, q1);
-            _mm256_storeu_si256(o + 2, q2);
-            _mm256_storeu_si256(o + 3, q3);
-        }
+        auto* o = reinterpret_cast<__m256i*>(px + x);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
     }
 }
 
 enum class Mix { None, Half, Any };
 
-// 8 columns into each of count rows of width n; the last, partial group
-// under a mask, so that nothing right of the picture is touched.
-struct Rows {
-    uint32_t* const* outs;
-    int count, n;
-    __attribute__((target("avx2"))) void store(int x, __m256i v) const {
-        if (x + 8 <= n) {
-            for (int r = 0; r < count; ++r) _mm256_storeu_si256(reinterpret_cast<__m256i*>(outs[r] + x), v);
-            return;
-        }
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        for (int r = 0; r < count; ++r) _mm256_maskstore_epi32(reinterpret_cast<int*>(outs[r] + x), mask, v);
-    }
-};
-
 // 8 columns a step: each picks its pixels i and i + 1 from a window of the
 // expanded row (8 pixels wide, or 16) and mixes them. Where every weight is
 // 0 or 128 the mix is an average, and a column of weight 0 picked i twice.
 template <Mix M>
-__attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uint32_t* px, const Rows& out) {
+__attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
     const int groups = static_cast<int>(plan.group_base.size());
     const int32_t* base = plan.lane_base.data();
     const uint8_t* shuffle = plan.lane_shuffle.data();
     const uint32_t* weight = plan.x_weight.data();
-    for (int k = 0; k < groups; ++k, base += 2, shuffle += 64, weight += 8) {
+    for (int k = 0; k < groups; ++k, base += 2, shuffle += 64, weight += 8, out += 8) {
         const __m256i win = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + base[0]))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + base[1])), 1);
@@ -157,19 +136,19 @@ __attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uin
             if constexpr (M == Mix::Any)
                 c0 = mix8(c0, c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)));
         }
-        out.store(8 * k, c0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
     }
 }
 
 // 8 columns a step from a 16-pixel window (two 8-pixel lookups), for
 // columns too far apart for lanes.
 template <Mix M>
-__attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const uint32_t* px, const Rows& out) {
+__attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
     const int groups = static_cast<int>(plan.group_base.size());
     const int32_t* base = plan.group_base.data();
     const int32_t* offset = plan.group_offset.data();
     const uint32_t* weight = plan.x_weight.data();
-    for (int k = 0; k < groups; ++k, offset += 16, weight += 8) {
+    for (int k = 0; k < groups; ++k, offset += 16, weight += 8, out += 8) {
         const uint32_t* from = px + base[k];
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
@@ -180,30 +159,26 @@ __attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const u
             if constexpr (M == Mix::Any)
                 c0 = mix8(c0, c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)));
         }
-        out.store(8 * k, c0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c0);
     }
 }
 
 // The source row through the palette once, then through the columns: in
-// lanes where they fit, else from 16-pixel windows. Each group of 8 columns
-// is stored into every row that repeats it.
+// lanes where they fit, else from 16-pixel windows. Writes whole groups:
+// out has the padded width.
 __attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8_t* src, const Palette& lut,
-                                              uint32_t* const* outs, int count) {
+                                              uint32_t* out) {
     if (!plan.groups_fit) {
-        row_portable(plan, src, lut, outs, count);
+        row_portable(plan, src, lut, out);
         return;
     }
     // As wide as the page, the columns are the source's own: the row through
     // the palette is the result.
-    if (plan.picture.w == kPageWidth) {
-        expand_avx2(src, lut, outs, count);
-        return;
-    }
     alignas(32) uint32_t window[kPageWidth + 16];
+    uint32_t* px = plan.picture.w == kPageWidth ? out : window;
     std::fill_n(window + kPageWidth, 16, 0u);  // a window may reach 15 past the last pixel
-    uint32_t* px = window;
-    expand_avx2(src, lut, &px, 1);
-    const Rows out{outs, count, plan.picture.w};
+    expand_avx2(src, lut, px);
+    if (px == out) return;
     const Mix m = !plan.x_blend ? Mix::None : plan.x_half ? Mix::Half : Mix::Any;
     if (plan.lanes_fit) {
         if (m == Mix::None) lanes_avx2<Mix::None>(plan, px, out);

@@ -312,11 +312,10 @@ uint32_t mixed(uint32_t c0, uint32_t c1, uint32_t w) {
     return out;
 }
 
-// Rows in runs no window size gives yet: one source row repeated for more
-// rows than are stored at once, mixed rows back to back and at the top, a
-// source row skipped. Each row must be its source rows mixed, on both paths,
-// at widths for each way of picking columns (lanes, windows of 16, the
-// page's own, a partial last group).
+// Rows in runs no window size gives yet: one source row repeated 40 times,
+// mixed rows back to back and at the top, a source row skipped. Each row must
+// be its source rows mixed, on both paths, at widths for each way of picking
+// columns (lanes, windows of 16, the page's own, a partial last group).
 TEST(Scaler, EachRowOfAHandMadePlanIsItsSourceRowsMixed) {
     const Fixture f(9);
     struct Run {
