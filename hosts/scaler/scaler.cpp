@@ -112,12 +112,8 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
     }
     const size_t padded = plan.x_index.size();
     // The last two source rows through the columns: rows go down the page,
-    // so each is made once, and a row repeated is copied from them. A mixed
-    // row is made beside them and copied too: a copy from cache writes the
-    // picture (memory the display reads) more cheaply than stores from
-    // registers do.
-    std::vector<uint32_t> scratch(3 * padded);
-    uint32_t* mixed = &scratch[2 * padded];
+    // so each is made once, and a row repeated is copied from them.
+    std::vector<uint32_t> scratch(2 * padded);
     int cached[2] = {-1, -1};
     auto source_row = [&](int y) -> const uint32_t* {
         for (int s = 0; s < 2; ++s)
@@ -137,8 +133,7 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
         else {
             const uint32_t* a = source_row(i);
             const uint32_t* b = source_row(i + 1);  // evicts the row above a, not a
-            k.mix_rows(a, b, w, mixed, pw);
-            std::memcpy(row, mixed, size_t(pw) * 4);
+            k.mix_rows(a, b, w, row, pw);
         }
     }
 }
