@@ -3,22 +3,37 @@
 # and the X server's together (utime + stime from /proc), over a window of
 # SECS seconds, divided by the frames presented in it (counted by
 # libpresent_counter.so preloaded in front of SDL). Each configuration at
-# each size, ROUNDS rounds in rotated order; prints the median of each cell.
-#   bench/window_cost.sh BUILD [BEFORE_BIN] [ROUNDS] [SECS]
+# each size, ROUNDS rounds in rotated order; prints the median of each cell,
+# and for each filter the program's own CPU against the better prototype's
+# (bench/surface_rect_proto: the page straight into the window's surface,
+# "proto-" storing every row from registers, "proto-copy-" copying every row
+# from one made in cache).
+#   bench/window_cost.sh BUILD [BEFORE] [ROUNDS] [SECS]
 # BUILD is this build's folder (bench/window_viewer, bench/libpresent_counter.so);
-# BEFORE_BIN, if given, holds another build's wirering and driver file.
+# BEFORE, if given, is another build's folder (its bench/window_viewer with
+# each filter) or its bin folder (its wirering, with its default filter).
+# WINDOW_COST_SIZES="960x720 ..." picks the sizes (the screen is 3840 x 2160),
+# WINDOW_COST_ONLY="sharp proto-sharp ..." the configurations.
 # WINDOW_COST_IDLE=1 measures the help page instead (h pressed, the program
 # waiting for a key) at 960 x 720: the share of one core, program + Xvfb.
 set -euo pipefail
-build=$(cd "${1:?usage: window_cost.sh BUILD [BEFORE_BIN] [ROUNDS] [SECS]}" && pwd)
-before=${2:-}
+build=$(cd "${1:?usage: window_cost.sh BUILD [BEFORE] [ROUNDS] [SECS]}" && pwd)
+before=${2:+$(cd "$2" && pwd)}
 rounds=${3:-3}
 secs=${4:-10}
-sizes=("640 480" "960 720" "1920 1080" "1920 1200")
+read -r -a sizes <<<"${WINDOW_COST_SIZES:-960x720 1920x1080 3840x2160}"
+sizes=("${sizes[@]/x/ }")
+filters=(sharp nearest integer)
 configs=()
-[[ -n $before ]] && configs+=("before")
-configs+=("sharp" "nearest" "integer")
+if [[ -n $before && -x $before/bench/window_viewer ]]; then
+    configs+=("${filters[@]/#/before-}")
+elif [[ -n $before ]]; then
+    configs+=("before")
+fi
+configs+=("${filters[@]}")
+[[ -x $build/bench/surface_rect_proto ]] && configs+=("${filters[@]/#/proto-}" "${filters[@]/#/proto-copy-}")
 [[ -n ${WINDOW_COST_RENDERER:-} ]] && configs+=("renderer-sharp")
+[[ -n ${WINDOW_COST_ONLY:-} ]] && read -r -a configs <<<"$WINDOW_COST_ONLY"
 
 tmp=$(mktemp -d)
 xvfb=
@@ -29,14 +44,14 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 9 -screen 0 1920x1200x24 -nolisten tcp -noreset 9>"$tmp/display" >/dev/null 2>&1 </dev/null &
+Xvfb -displayfd 9 -screen 0 3840x2160x24 -nolisten tcp -noreset 9>"$tmp/display" >/dev/null 2>&1 </dev/null &
 xvfb=$!
 until grep -qE '^[0-9]+$' "$tmp/display"; do sleep 0.05; done
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 unset WAYLAND_DISPLAY
-hz=$(getconf CLK_TCK)
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in ns of all a process's threads (finer than the clock ticks of
+# /proc/PID/stat).
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
 frames() { od -An -tu8 "$tmp/count" | tr -d ' '; }
 
 # One run: config, size; prints "ms_per_frame fps".
@@ -44,6 +59,9 @@ run() {
     local config=$1 w=$2 h=$3 cmd win
     case $config in
         before) cmd=(env BGIPATH="$before" "$before/wirering") ;;
+        before-*) cmd=(env BGIPATH="$before/bin" "$before/bench/window_viewer" --filter "${config#before-}") ;;
+        proto-copy-*) cmd=("$build/bench/surface_rect_proto" --copy --filter "${config#proto-copy-}") ;;
+        proto-*) cmd=("$build/bench/surface_rect_proto" --filter "${config#proto-}") ;;
         renderer-sharp) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --filter sharp --presenter renderer) ;;
         *) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --filter "$config") ;;
     esac
@@ -66,12 +84,12 @@ run() {
     kill "$prog"; wait "$prog" 2>/dev/null || true
     prog=
     if [[ -n ${WINDOW_COST_IDLE:-} ]]; then  # percent of a core instead of ms a frame
-        awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v hz="$hz" -v s="$secs" \
-            'BEGIN { printf "%.2f %.2f %.1f\n", (p + x) * 100 / hz / s, p * 100 / hz / s, f / s }'
+        awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v s="$secs" \
+            'BEGIN { printf "%.2f %.2f %.1f\n", (p + x) * 100 / 1e9 / s, p * 100 / 1e9 / s, f / s }'
         return
     fi
-    awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v hz="$hz" -v s="$secs" \
-        'BEGIN { printf "%.2f %.2f %.1f\n", (p + x) * 1000 / hz / f, p * 1000 / hz / f, f / s }'
+    awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v s="$secs" \
+        'BEGIN { printf "%.3f %.3f %.1f\n", (p + x) / 1e6 / f, p / 1e6 / f, f / s }'
 }
 [[ -n ${WINDOW_COST_IDLE:-} ]] && sizes=("960 720")
 
@@ -87,18 +105,42 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 echo
-printf "%-16s" "$([[ -n ${WINDOW_COST_IDLE:-} ]] && echo "% core (fps)" || echo "ms/frame (fps)")"
-for size in "${sizes[@]}"; do printf "%24s" "${size/ /x}"; done
+printf "%-20s" "$([[ -n ${WINDOW_COST_IDLE:-} ]] && echo "% core (fps)" || echo "ms/frame (fps)")"
+for size in "${sizes[@]}"; do printf "%28s" "${size/ /x}"; done
 echo
 for config in "${configs[@]}"; do
-    printf "%-16s" "$config"
+    printf "%-20s" "$config"
     for size in "${sizes[@]}"; do
         read -r w h <<<"$size"
         cell=$(awk -v c="$config" -v w="$w" -v h="$h" '$1 == c && $2 == w && $3 == h { print $4, $5, $6 }' \
             "$tmp/results" | sort -n | awk '{ t[NR] = $1; o[NR] = $2; f[NR] = $3 }
-              END { m = int((NR + 1) / 2); printf "%.2f (own %.2f, %.0f fps)", t[m], o[m], f[m] }')
-        printf "%24s" "$cell"
+              END { m = int((NR + 1) / 2); printf "%.3f (own %.3f, %.0f fps)", t[m], o[m], f[m] }')
+        printf "%28s" "$cell"
     done
     echo
 done
 echo "(medians of $rounds rounds of ${secs} s; total = program + Xvfb; own = the program alone)"
+[[ -n ${WINDOW_COST_IDLE:-} ]] && exit 0
+
+# The program's own CPU a frame over the better prototype's, each filter
+# (goal: 1.1 at most).
+own() {
+    awk -v c="$1" -v w="$2" -v h="$3" '$1 == c && $2 == w && $3 == h { print $5 }' "$tmp/results" | sort -n |
+        awk '{ o[NR] = $1 } END { if (NR) print o[int((NR + 1) / 2)] }'
+}
+echo
+printf "%-20s" "own / prototype"
+for size in "${sizes[@]}"; do printf "%12s" "${size/ /x}"; done
+echo
+for config in "${configs[@]}"; do
+    f=${config#before-}
+    [[ $config == proto-* || $config == before || $config == renderer-* ]] && continue
+    printf "%-20s" "$config"
+    for size in "${sizes[@]}"; do
+        read -r w h <<<"$size"
+        printf "%12s" "$(awk -v a="$(own "$config" "$w" "$h")" -v b="$(own "proto-$f" "$w" "$h")" \
+            -v c="$(own "proto-copy-$f" "$w" "$h")" \
+            'BEGIN { if (c != "" && (b == "" || c + 0 < b + 0)) b = c; if (a != "" && b > 0) printf "%.2f", a / b; else printf "-" }')"
+    done
+    echo
+done

@@ -58,6 +58,10 @@ bench/first_frame.sh "$build"
 echo
 # What recording adds to each viewer's CPU a frame in a window at 960 x 720.
 bench/record_window.sh "$build"
+# The window's own CPU a frame beside the prototype's that scales straight
+# into the window's surface, each filter (bench/window_cost.sh).
+echo
+bench/window_cost.sh "$build"
 
 # The browser page in headless Chromium beside a three.js wireframe torus
 # page (bench/web, three from npm as pinned there): pages a second and the

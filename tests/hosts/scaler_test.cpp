@@ -302,6 +302,65 @@ TEST(Scaler, VectorPathGivesThePortableBytesAndStaysInThePicture) {
         }
 }
 
+// Per channel (c0 (256 - w) + c1 w + 128) / 256: what a mixed pixel holds.
+uint32_t mixed(uint32_t c0, uint32_t c1, uint32_t w) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t a = (c0 >> shift) & 255, b = (c1 >> shift) & 255;
+        out |= ((a * (256 - w) + b * w + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+// Rows in runs no window size gives yet: one source row repeated 40 times,
+// mixed rows back to back and at the top, a source row skipped. Each row must
+// be its source rows mixed, on both paths, at widths for each way of picking
+// columns (lanes, windows of 16, the page's own, a partial last group).
+TEST(Scaler, EachRowOfAHandMadePlanIsItsSourceRowsMixed) {
+    const Fixture f(9);
+    struct Run {
+        int i;
+        uint32_t w;
+        int times;
+    };
+    const Run runs[] = {{0, 77, 1},  {1, 0, 40}, {1, 128, 1}, {2, 200, 1}, {3, 0, 2},    {3, 5, 1},
+                        {4, 0, 17},  {9, 0, 3},  {10, 255, 1}, {11, 0, 1}, {348, 1, 1}, {349, 0, 2}};
+    const Size widths[] = {{960, 720}, {1001, 751}, {640, 480}, {700, 525}, {1920, 1080}};
+    for (Filter filter : kFilters)
+        for (Size s : widths) {
+            SCOPED_TRACE(testing::Message() << name(filter) << " " << s.w << "x" << s.h);
+            pc::ScalePlan plan = pc::make_scale_plan(filter, s.w, s.h);
+            plan.y_index.clear();
+            plan.y_weight.clear();
+            for (const Run& run : runs)
+                for (int t = 0; t < run.times; ++t) {
+                    plan.y_index.push_back(run.i);
+                    plan.y_weight.push_back(run.w);
+                }
+            const pc::Rect r = plan.picture;
+            plan.picture.h = static_cast<int>(plan.y_index.size());
+            auto source = [&](int x, int i) {
+                const int at = plan.x_index[x];
+                const uint32_t c0 = f.colour(at, i);
+                return plan.x_weight[x] == 0 ? c0 : mixed(c0, f.colour(at + 1, i), plan.x_weight[x]);
+            };
+            const int stride = r.w + 3, rows = plan.picture.h + 1;
+            std::vector<uint32_t> want(size_t(stride) * rows, 0xDEADBEEF);
+            for (int y = 0; y < plan.picture.h; ++y)
+                for (int x = 0; x < r.w; ++x) {
+                    const int i = plan.y_index[y];
+                    const uint32_t w = plan.y_weight[y];
+                    const uint32_t c0 = source(x, i);
+                    want[size_t(y) * stride + x] = w == 0 ? c0 : mixed(c0, source(x, i + 1), w);
+                }
+            std::vector<uint32_t> fast(want.size(), 0xDEADBEEF), portable = fast;
+            pc::scale_picture(plan, f.page, f.rgb, fast.data(), size_t(stride) * 4);
+            pc::scale_picture_portable(plan, f.page, f.rgb, portable.data(), size_t(stride) * 4);
+            EXPECT_TRUE(fast == want);
+            EXPECT_TRUE(portable == want);
+        }
+}
+
 // The vector mixes against the portable ones where rounding is most at
 // stake: channels 255 apart, full-range colours with junk in the top byte,
 // and colour numbers with junk above the low 4 bits.

@@ -69,7 +69,11 @@ TEST_P(X11ProbeTest, AnswersHowTheOpenWentAndLeavesNoThreadNorChild) {
     else
         close(fd);  // nothing there: the open fails at once, and that is an answer
 
-    EXPECT_EQ(pc::x11_display_answers((":" + std::to_string(n)).c_str(), 300), c.answers) << c.what;
+    // A display that answers may take its time on a loaded machine (a child
+    // to start, under the sanitizers too); one that never does is waited for
+    // only as long as the test can bear.
+    const int wait_ms = c.listening ? 300 : 10000;
+    EXPECT_EQ(pc::x11_display_answers((":" + std::to_string(n)).c_str(), wait_ms), c.answers) << c.what;
     EXPECT_EQ(threads_of_this_process(), 1) << c.what;
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << c.what << ": a child is left";
