@@ -18,6 +18,9 @@
 #include "hosts/cli/settings_file.h"
 #include "pc/printable.h"
 
+#ifndef RING_PROGRAM_NAMES
+#error "RING_PROGRAM_NAMES comes from the build"
+#endif
 #ifndef RING_VERSION
 #error "RING_VERSION comes from the build"
 #endif
@@ -291,8 +294,13 @@ bool apply_settings_file(const std::string& path, const ProgramAbout& about, con
                 "\n";
         return false;
     }
-    // The suite's programs: one file serves them all.
-    const std::vector<std::string> sections = {"wirering", "wirering-b", "solidring"};
+    // The suite's programs (the build's list): one file serves them all.
+    std::vector<std::string> sections;
+    for (std::string_view names = RING_PROGRAM_NAMES; !names.empty();) {
+        const size_t end = std::min(names.find(' '), names.size());
+        if (end > 0) sections.emplace_back(names.substr(0, end));
+        names.remove_prefix(std::min(end + 1, names.size()));
+    }
     std::vector<Setting> settings;
     int bad_line = 0;
     std::string reason;
