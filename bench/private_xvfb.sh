@@ -1,6 +1,13 @@
 # Sourced by the window benchmarks: a private Xvfb on a free display as
-# DISPLAY, a temporary folder $tmp, and on exit the program $prog (if any),
-# the server and the folder go.
+# DISPLAY (its screen PRIVATE_XVFB_SCREEN, default 1920x1200x24), a temporary
+# folder $tmp, and on exit the program $prog (if any), the server and the
+# folder go. Also what they measure with:
+#   cpu_ns PID         CPU time of all the process's threads, in ns (finer
+#                      than the clock ticks of /proc/PID/stat)
+#   start_counted BUILD CMD...
+#                      runs CMD with BUILD's present counter preloaded, as
+#                      $prog, and waits for its window, as $win
+#   presented          the presents counted so far
 tmp=$(mktemp -d)
 xvfb=
 prog=
@@ -10,8 +17,24 @@ private_xvfb_cleanup() {
     rm -rf "$tmp"
 }
 trap private_xvfb_cleanup EXIT
-Xvfb -displayfd 9 -screen 0 1920x1200x24 -nolisten tcp -noreset 9>"$tmp/display" >/dev/null 2>&1 </dev/null &
+Xvfb -displayfd 9 -screen 0 "${PRIVATE_XVFB_SCREEN:-1920x1200x24}" -nolisten tcp -noreset \
+    9>"$tmp/display" >/dev/null 2>&1 </dev/null &
 xvfb=$!
 until grep -qE '^[0-9]+$' "$tmp/display"; do sleep 0.05; done
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 unset WAYLAND_DISPLAY
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
+presented() { od -An -tu8 "$tmp/count" | tr -d ' '; }
+start_counted() {
+    local build=$1
+    shift
+    rm -f "$tmp/count"
+    PRESENT_COUNTER_FILE=$tmp/count LD_PRELOAD=$build/bench/libpresent_counter.so "$@" </dev/null >/dev/null 2>&1 &
+    prog=$!
+    win=
+    until [[ -n $win ]]; do
+        sleep 0.05
+        win=$(xdotool search --onlyvisible --pid "$prog" 2>/dev/null | head -n 1) || true
+    done
+}

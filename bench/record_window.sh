@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What recording adds to a viewer's CPU a frame in a window under a private
 # Xvfb: each viewer at 960 x 720 run plain and with --record, the program's
-# CPU (utime + stime from /proc, every thread) over SECS seconds divided by
+# CPU (every thread, from /proc) over SECS seconds divided by
 # the frames presented (libpresent_counter.so preloaded in front of SDL).
 # ROUNDS rounds in rotated order; prints medians. BEFORE_BIN, if given,
 # holds another build's programs and driver file, measured in the same run.
@@ -15,34 +15,24 @@ builds=("$build/bin")
 [[ -n $before ]] && builds=("$(cd "$before" && pwd)" "$build/bin")
 
 . "$(dirname "$0")/private_xvfb.sh"
-hz=$(getconf CLK_TCK)
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-frames() { od -An -tu8 "$tmp/count" | tr -d ' '; }
 
 # One run: bin folder, program, plain|record; prints ms a frame.
 run() {
-    local bin=$1 program=$2 mode=$3 args=() win
-    rm -f "$tmp/count" "$tmp/rec.gif"
+    local bin=$1 program=$2 mode=$3 args=()
+    rm -f "$tmp/rec.gif"
     [[ $mode == record ]] && args=(--record "$tmp/rec.gif")
-    PRESENT_COUNTER_FILE=$tmp/count LD_PRELOAD=$build/bench/libpresent_counter.so \
-        env BGIPATH="$bin" "$bin/$program" "${args[@]}" </dev/null >/dev/null 2>&1 &
-    prog=$!
-    win=
-    until [[ -n $win ]]; do
-        sleep 0.05
-        win=$(xdotool search --onlyvisible --pid "$prog" 2>/dev/null | head -n 1) || true
-    done
+    start_counted "$build" env BGIPATH="$bin" "$bin/$program" "${args[@]}"
     xdotool windowmove "$win" 0 0 windowsize "$win" 960 720
     # solidring starts on its help page: a key leaves it
     [[ $program == solidring ]] && sleep 0.5 && xdotool key --window "$win" space
     sleep 2  # settle at the new size
     local p0 f0 p1 f1
-    p0=$(ticks "$prog"); f0=$(frames)
+    p0=$(cpu_ns "$prog"); f0=$(presented)
     sleep "$secs"
-    p1=$(ticks "$prog"); f1=$(frames)
+    p1=$(cpu_ns "$prog"); f1=$(presented)
     kill "$prog"; wait "$prog" 2>/dev/null || true
     prog=
-    awk -v p=$((p1 - p0)) -v f=$((f1 - f0)) -v hz="$hz" 'BEGIN { printf "%.3f\n", p * 1000 / hz / f }'
+    awk -v p=$((p1 - p0)) -v f=$((f1 - f0)) 'BEGIN { printf "%.3f\n", p / 1e6 / f }'
 }
 
 cells=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU per presented frame in a window under a private Xvfb: the program's
-# and the X server's together (utime + stime from /proc), over a window of
+# and the X server's together (every thread, from /proc), over a window of
 # SECS seconds, divided by the frames presented in it (counted by
 # libpresent_counter.so preloaded in front of SDL). Each configuration at
 # each size, ROUNDS rounds in rotated order; prints the median of each cell,
@@ -35,28 +35,12 @@ configs+=("${filters[@]}")
 [[ -n ${WINDOW_COST_RENDERER:-} ]] && configs+=("renderer-sharp")
 [[ -n ${WINDOW_COST_ONLY:-} ]] && read -r -a configs <<<"$WINDOW_COST_ONLY"
 
-tmp=$(mktemp -d)
-xvfb=
-prog=
-cleanup() {
-    [[ -n $prog ]] && kill "$prog" 2>/dev/null && wait "$prog" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-Xvfb -displayfd 9 -screen 0 3840x2160x24 -nolisten tcp -noreset 9>"$tmp/display" >/dev/null 2>&1 </dev/null &
-xvfb=$!
-until grep -qE '^[0-9]+$' "$tmp/display"; do sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-unset WAYLAND_DISPLAY
-# CPU time in ns of all a process's threads (finer than the clock ticks of
-# /proc/PID/stat).
-ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
-frames() { od -An -tu8 "$tmp/count" | tr -d ' '; }
+PRIVATE_XVFB_SCREEN=3840x2160x24
+. "$(dirname "$0")/private_xvfb.sh"
 
 # One run: config, size; prints "ms_per_frame fps".
 run() {
-    local config=$1 w=$2 h=$3 cmd win
+    local config=$1 w=$2 h=$3 cmd
     case $config in
         before) cmd=(env BGIPATH="$before" "$before/wirering") ;;
         before-*) cmd=(env BGIPATH="$before/bin" "$before/bench/window_viewer" --filter "${config#before-}") ;;
@@ -65,22 +49,14 @@ run() {
         renderer-sharp) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --filter sharp --presenter renderer) ;;
         *) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --filter "$config") ;;
     esac
-    rm -f "$tmp/count"
-    PRESENT_COUNTER_FILE=$tmp/count LD_PRELOAD=$build/bench/libpresent_counter.so \
-        "${cmd[@]}" </dev/null >/dev/null 2>&1 &
-    prog=$!
-    win=
-    until [[ -n $win ]]; do
-        sleep 0.05
-        win=$(xdotool search --onlyvisible --pid "$prog" 2>/dev/null | head -n 1) || true
-    done
+    start_counted "$build" "${cmd[@]}"
     xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
     sleep 2  # settle at the new size
     [[ -n ${WINDOW_COST_IDLE:-} ]] && xdotool key h && sleep 1
     local p0 x0 f0 p1 x1 f1
-    p0=$(ticks "$prog"); x0=$(ticks "$xvfb"); f0=$(frames)
+    p0=$(cpu_ns "$prog"); x0=$(cpu_ns "$xvfb"); f0=$(presented)
     sleep "$secs"
-    p1=$(ticks "$prog"); x1=$(ticks "$xvfb"); f1=$(frames)
+    p1=$(cpu_ns "$prog"); x1=$(cpu_ns "$xvfb"); f1=$(presented)
     kill "$prog"; wait "$prog" 2>/dev/null || true
     prog=
     if [[ -n ${WINDOW_COST_IDLE:-} ]]; then  # percent of a core instead of ms a frame
