@@ -6,7 +6,7 @@
 int main() {
     pc::CanvasHost& host = pc::page_host();
     const pc::Program& program = *ring::find_program(RING_PROGRAM_NAME);
-    host.pointer().set_keys(program.pointer_keys);
+    host.set_pointer_keys(program.pointer_keys);
     const int status = pc::run_program(&host, [&program] { return program.main(program); });
     host.ended(status);
     return status;

@@ -4,7 +4,7 @@
 // frame keeps its own time and none is dropped while the encoder keeps up;
 // elsewhere MediaRecorder takes the canvas's own capture, a frame on each
 // request.
-import { webmWithDuration } from './webm.js';
+import { webmWithDuration, writeWebm } from './webm.js';
 
 const KEY_EVERY = 140; // frames between key frames: a seek is at most 2 s of decoding
 const MOST_QUEUED = 70; // frames waiting for the encoder before one is dropped
@@ -146,79 +146,4 @@ function recorderVideo(canvas) {
     },
   };
   return v;
-}
-
-// ---- The WebM: EBML elements with their sizes known, as the whole file is
-// written at the end.
-
-function id(n) {
-  const out = [];
-  for (let v = n; v > 0; v = Math.floor(v / 256)) out.unshift(v & 255);
-  return out;
-}
-
-// A size as an 8-byte EBML number.
-function size8(n) {
-  const out = [0x01];
-  for (let k = 6; k >= 0; --k) out.push(Math.floor(n / 2 ** (8 * k)) & 255);
-  return out;
-}
-
-function uint(n) {
-  const out = [];
-  for (let v = n; v > 0 || out.length === 0; v = Math.floor(v / 256)) out.unshift(v & 255);
-  return out;
-}
-
-function el(elementId, ...parts) {
-  const body = concat(parts);
-  return concat([Uint8Array.from([...id(elementId), ...size8(body.length)]), body]);
-}
-
-function concat(parts) {
-  const arrays = parts.map((p) => (p instanceof Uint8Array ? p : Uint8Array.from(p)));
-  const out = new Uint8Array(arrays.reduce((n, a) => n + a.length, 0));
-  let o = 0;
-  for (const a of arrays) {
-    out.set(a, o);
-    o += a.length;
-  }
-  return out;
-}
-
-const text = (s) => new TextEncoder().encode(s);
-const float64 = (x) => {
-  const b = new Uint8Array(8);
-  new DataView(b.buffer).setFloat64(0, x);
-  return b;
-};
-
-// The frames (time in ms from the start, key or not, data) as a WebM of
-// one video track, a Cluster from each key frame (or when a block's time
-// would not fit its 16 bits).
-export function writeWebm(chunks, codecId, width, height, durationMs) {
-  const header = el(0x1a45dfa3, el(0x4286, uint(1)), el(0x42f7, uint(1)), el(0x42f2, uint(4)), el(0x42f3, uint(8)),
-    el(0x4282, text('webm')), el(0x4287, uint(4)), el(0x4285, uint(2)));
-  const info = el(0x1549a966, el(0x2ad7b1, uint(1000000)), el(0x4489, float64(durationMs)),
-    el(0x4d80, text('ring viewers')), el(0x5741, text('ring viewers')));
-  const tracks = el(0x1654ae6b, el(0xae, el(0xd7, uint(1)), el(0x73c5, uint(1)), el(0x83, uint(1)),
-    el(0x9c, uint(0)), el(0x86, text(codecId)), el(0xe0, el(0xb0, uint(width)), el(0xba, uint(height)))));
-  const clusters = [];
-  let blocks = [];
-  let base = 0;
-  const close = () => {
-    if (blocks.length) clusters.push(el(0x1f43b675, el(0xe7, uint(base)), ...blocks));
-    blocks = [];
-  };
-  for (const c of chunks) {
-    const ms = Math.round(c.ms);
-    if (c.key || ms - base > 32767 || blocks.length === 0) {
-      close();
-      base = ms;
-    }
-    const rel = ms - base;
-    blocks.push(el(0xa3, [0x81, (rel >> 8) & 255, rel & 255, c.key ? 0x80 : 0x00], c.data));
-  }
-  close();
-  return concat([header, el(0x18538067, info, tracks, ...clusters)]);
 }

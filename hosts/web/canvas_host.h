@@ -19,6 +19,8 @@ class CanvasHost : public Host {
     bool key_event(const WebKeyEvent& e);
     // The pointer on the picture, which the page feeds.
     Pointer& pointer() { return pointer_; }
+    // The program's codes for zoom, which a pinch and Ctrl+wheel give.
+    void set_pointer_keys(PointerKeys keys) { pointer_.set_keys(keys); }
     // The page ends the program, as closing the window does.
     void stop();
     // The program returned: tell the page.
