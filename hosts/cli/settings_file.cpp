@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "pc/printable.h"
+
 namespace pc {
 
 namespace {
@@ -17,13 +19,6 @@ bool control_char(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
         return (static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127;
     });
-}
-
-// Control characters are not echoed to the terminal as they are.
-std::string shown(std::string_view s) {
-    std::string r;
-    for (char c : s) r += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    return r;
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ bool read_settings(std::string_view text, std::string_view program, const std::v
                 std::string choices;
                 for (size_t i = 0; i < sections.size(); ++i)
                     choices += (i == 0 ? "" : i + 1 == sections.size() ? " or " : ", ") + sections[i];
-                return bad("unknown section [" + shown(name) + "] (sections: " + choices + ")");
+                return bad("unknown section [" + printable(name) + "] (sections: " + choices + ")");
             }
             ours = name == program;
             continue;
