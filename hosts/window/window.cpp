@@ -688,13 +688,15 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     m.tick();
     SDL_Event e;
     while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
-    // Held by Pause: the program stops here until the next key.
-    while (!m.quit && m.keys.held()) {
+    // A step of a wait, held or for a key: the pointer gives nothing then.
+    auto idle = [&] {
         SDL_Delay(5);
         m.tick();
         while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
         m.pointer.frame(keys, true);
-    }
+    };
+    // Held by Pause: the program stops here until the next key.
+    while (!m.quit && m.keys.held()) idle();
     // A poll that does not wait is a frame of the program's loop.
     m.pointer.frame(keys, wait);
     // Waiting looks for events every 5 ms: the window stays live, and the
@@ -702,12 +704,7 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
     // its wait, SDL sends a wake-up to the window over a second connection,
     // and if that event closed the window, the server may get the wake-up
     // after the window is gone and the X error ends the program with 1.
-    while (wait && !m.quit && keys->empty()) {
-        SDL_Delay(5);
-        m.tick();
-        while (!m.quit && SDL_PollEvent(&e)) m.handle(e, keys);
-        m.pointer.frame(keys, true);
-    }
+    while (wait && !m.quit && keys->empty()) idle();
     return !m.quit;
 }
 
