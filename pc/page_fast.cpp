@@ -138,7 +138,7 @@ struct SideRuns {
 // than 350 * 700 < 2^18 units, and a value that is not a whole number lies
 // at least 2^32 / den > 2^22 units from the whole numbers on either side:
 // the walk's whole part is the floor, and that of walk + kToCeil the ceiling.
-FixedWalk linear(long long p, long long q, long long den) {
+FixedWalk linear_from(long long p, long long q, long long den) {
     const long long pw = floor_div_fast(p, den), qw = floor_div_fast(q, den);
     const auto r = static_cast<long long>(kReciprocals.r[den]);
     FixedWalk w{};
@@ -147,7 +147,10 @@ FixedWalk linear(long long p, long long q, long long den) {
     return w;
 }
 
-SideRuns side_runs(long long xa, long long ya, long long xb, long long yb) {  // ya <= yb
+// The side from (xa, ya) down to (xb, yb), from row y0 on (or its first).
+SideRuns side_runs(long long xa, long long ya, long long xb, long long yb, long long y0) {
+    const long long k0 = std::max(y0 - ya, 0LL);
+    const auto linear = [k0](long long p, long long q, long long den) { return linear_from(p + k0 * q, q, den); };
     const long long lo = std::min(xa, xb), hi = std::max(xa, xb);
     const long long adx = hi - lo, ady = yb - ya;
     FixedWalk from, to;  // rounded up, then down
@@ -191,14 +194,17 @@ struct Chain {
 // the runs and the fill meet without a gap, and the fill lies between the
 // outermost runs.
 bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    // Sides shorter than the page in y keep the walks' denominators small;
+    // corners within 2^12 keep their products far from overflow.
+    constexpr long long kReach = 1 << 12;
     if (n < 3 || n > 4) return false;
-    long long ymin = kPageHeight, ymax = -1, turn = 0;
+    long long ymin = kReach, ymax = -kReach, turn = 0;
     int top = 0;
     for (int i = 0; i < n; ++i) {
-        if (static_cast<unsigned long long>(xs[i]) >= W || static_cast<unsigned long long>(ys[i]) >= kPageHeight)
-            return false;
         // Not a remainder by n: that divides.
         const int j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
+        if (std::llabs(xs[i]) >= kReach || std::llabs(ys[i]) >= kReach || std::llabs(ys[j] - ys[i]) >= kPageHeight)
+            return false;
         const long long c = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
         if (c == 0 || (turn != 0 && (c > 0) != (turn > 0))) return false;  // a straight or other turn
         turn = c;
@@ -206,13 +212,17 @@ bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const lon
         ymin = std::min(ymin, ys[i]);
         ymax = std::max(ymax, ys[i]);
     }
+    // The rows of the page it spans.
+    const long long y0 = std::max(ymin, 0LL), y1 = std::min(ymax, kPageHeight - 1LL);
+    if (y0 > y1) return true;
     // The sides from the top corner down to the bottom, one way round and
     // the other. A flat bottom's row is spanned by the ends of both.
     Chain a, b;
     for (auto [c, step] : {std::pair{&a, 1}, std::pair{&b, n - 1}}) {
         for (int i = top;;) {
             const int j = i + step < n ? i + step : i + step - n;
-            c->side[c->n++] = side_runs(xs[i], ys[i], xs[j], ys[j]);
+            c->side[c->n++] = side_runs(xs[i], ys[i], xs[j], ys[j], y0);
+            if (c->side[c->at].last < y0) ++c->at;  // above the page
             if (ys[j] == ymax) break;
             i = j;
         }
@@ -222,8 +232,8 @@ bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const lon
     // that meet there too. The sides walked are copies in locals: the
     // spans' stores could otherwise alias them and keep them out of
     // registers.
-    SideRuns ra = a.side[0], rb = b.side[0];
-    for (long long y = ymin;; ++y) {
+    SideRuns ra = a.side[a.at], rb = b.side[b.at];
+    for (long long y = y0;; ++y) {
         // A corner's row, or the first: the sides' own ends bound the runs.
         long long x0 = std::min(ra.left(), rb.left()), x1 = std::max(ra.right(), rb.right());
         for (auto [c, r] : {std::pair{&a, &ra}, std::pair{&b, &rb}}) {
@@ -234,11 +244,11 @@ bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const lon
             }
         }
         span_fast(page, y, x0, x1, color);
-        if (y == ymax) return true;
+        if (y == y1) return true;
         ra.advance();
         rb.advance();
         // Rows inside both sides.
-        for (const long long stop = std::min(ra.last, rb.last); ++y < stop;) {
+        for (const long long stop = std::min({ra.last, rb.last, y1}); ++y < stop;) {
             span_fast(page, y, std::min(ra.inner_left(), rb.inner_left()),
                       std::max(ra.inner_right(), rb.inner_right()), color);
             ra.advance();

@@ -154,11 +154,13 @@ TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
         long long x0, x1, y0, y1;  // where the vertices lie
     };
     // Across the page, small (slivers, straight turns, flat and steep
-    // sides), and off its edges (not taken).
+    // sides), over its edges, and far over them (sides taller than the page
+    // and corners past 2^12 not taken).
     const Range ranges[] = {{21, 0, kPageWidth - 1, 0, kPageHeight - 1},
                             {22, 100, 108, 100, 108},
                             {23, 0, 3, kPageHeight - 4, kPageHeight - 1},
-                            {24, -20, kPageWidth + 20, -20, kPageHeight + 20}};
+                            {24, -20, kPageWidth + 20, -20, kPageHeight + 20},
+                            {25, -5000, 5000, -300, kPageHeight + 300}};
     int taken = 0, left = 0;
     for (const Range& r : ranges) {
         std::mt19937_64 rng(r.seed);
@@ -181,8 +183,8 @@ TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
             ASSERT_TRUE(p.same()) << "seed " << r.seed << " polygon " << i;
         }
     }
-    EXPECT_GT(taken, 4000) << "too few convex polygons to say much";
-    EXPECT_GT(left, 4000) << "too few others to see them refused";
+    EXPECT_GT(taken, 5000) << "too few convex polygons to say much";
+    EXPECT_GT(left, 5000) << "too few others to see them refused";
 }
 
 TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
@@ -198,8 +200,8 @@ TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
         {"a corner twice", 4, {10, 40, 40, 40}, {10, 10, 40, 40}},
         {"a pentagon", 5, {10, 20, 30, 25, 15}, {10, 5, 10, 20, 20}},
         {"a side", 2, {10, 40}, {10, 40}},
-        {"a corner off the page", 3, {-1, 40, 20}, {10, 10, 40}},
-        {"a corner below it", 3, {10, 40, 20}, {10, 10, kPageHeight}},
+        {"a side as tall as the page", 3, {10, 40, 20}, {-10, 0, kPageHeight - 10}},
+        {"a corner far off", 3, {-4096, 40, 20}, {10, 10, 40}},
     };
     for (const Case& c : cases) {
         Pair p(7);
