@@ -220,7 +220,7 @@ bool edges_of(int n, const long long* xs, const long long* ys, Edges* e) {
     e->turns = 0;
     for (int i = 0; i < n; ++i) e->reach = std::max({e->reach, std::llabs(xs[i]), std::llabs(ys[i])});
     for (int i = 0; i < n && e->n < Edges::kMax; ++i) {
-        const int j = (i + 1) % n;
+        const int j = i + 1 < n ? i + 1 : 0;  // not a remainder: that divides
         long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
         if (ya == yb) continue;
         const int dir = yb > ya ? 1 : -1;
@@ -342,7 +342,7 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
             int nb = 0;
             for (int i = 0; i < na; ++i) {
                 const Pt& p = pa[i];
-                const Pt& q = pa[(i + 1) % na];
+                const Pt& q = pa[i + 1 < na ? i + 1 : 0];
                 const bool pin = box.inside(p, side), qin = box.inside(q, side);
                 if (pin) pb[nb++] = p;
                 if (pin != qin) pb[nb++] = box.intersect(p, q, side);
@@ -356,9 +356,10 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
         }
         m = na;
     }
+    if (exact && fill == outline && paths::fill_outlined_convex_fast(page, n, xs, ys, fill)) return;
     if (m > 0) fill_int(page, m, xs, ys, fill);
     for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
+        const int j = i + 1 < n ? i + 1 : 0;
         if (exact)  // the vertices are whole numbers in range already
             int_line(page, xs[i], ys[i], xs[j], ys[j], outline);
         else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "pc/page_paths.h"
 
@@ -105,7 +106,157 @@ void sort_by_first(EdgeWalk* e, int n) {
         for (int k = i; k > 0 && e[k].first < e[k - 1].first; --k) std::swap(e[k], e[k - 1]);
 }
 
+// A side's pixels row by row, from its upper end: on each row one run, from
+// the ceiling of one line's x to the floor of another's (both walked as
+// FixedWalk, exactly), kept within the side's own columns. The pixels are
+// those of the side's line walk (line_on_page_fast): along y one pixel a
+// row, floor(1/2 + k dv / du) columns on; along x, pixel i lies
+// floor(1/2 + i dv / du) rows from the left end, so that row m's run starts
+// at i = ceil((2m - 1) du / (2 dv)).
+struct SideRuns {
+    // In units of 2^-32, each rounded as its end of the run is: `from`
+    // carries FixedWalk::kToCeil where its end is a ceiling.
+    long long from, to, from_step, to_step;
+    long long lo, hi;       // the side's columns
+    long long first, last;  // its rows
+    // Within the side's columns on every row but its first and last by
+    // themselves: only there does a run's formula reach past an end.
+    long long inner_left() const { return from >> FixedWalk::kFraction; }
+    long long inner_right() const { return to >> FixedWalk::kFraction; }
+    long long left() const { return std::max(lo, inner_left()); }
+    long long right() const { return std::min(hi, inner_right()); }
+    void advance() {
+        from += from_step;
+        to += to_step;
+    }
+};
+
+// (p + k q) / den for k = 0, 1, ... in units of 2^-32, for 0 < den < 700
+// (twice a side's rows at most): the whole parts exactly, the fractions by
+// the table of reciprocals, so each rounded up by less than den units. Over
+// the rows of a side (k < 350) the walk runs above the true value by less
+// than 350 * 700 < 2^18 units, and a value that is not a whole number lies
+// at least 2^32 / den > 2^22 units from the whole numbers on either side:
+// the walk's whole part is the floor, and that of walk + kToCeil the ceiling.
+FixedWalk linear_from(long long p, long long q, long long den) {
+    const long long pw = floor_div_fast(p, den), qw = floor_div_fast(q, den);
+    const auto r = static_cast<long long>(kReciprocals.r[den]);
+    FixedWalk w{};
+    w.x = pw * (1LL << FixedWalk::kFraction) + (p - pw * den) * r;
+    w.step = qw * (1LL << FixedWalk::kFraction) + (q - qw * den) * r;
+    return w;
+}
+
+// The side from (xa, ya) down to (xb, yb), from row y0 on (or its first).
+SideRuns side_runs(long long xa, long long ya, long long xb, long long yb, long long y0) {
+    const long long k0 = std::max(y0 - ya, 0LL);
+    const auto linear = [k0](long long p, long long q, long long den) { return linear_from(p + k0 * q, q, den); };
+    const long long lo = std::min(xa, xb), hi = std::max(xa, xb);
+    const long long adx = hi - lo, ady = yb - ya;
+    FixedWalk from, to;  // rounded up, then down
+    if (ady > adx) {
+        const long long du = ady, dv = adx;
+        // x = xa + floor((du + 2 dv k) / (2 du)), or xa minus that: a ceiling.
+        from = to = xb >= xa ? linear(2 * du * xa + du, 2 * dv, 2 * du) : linear(2 * du * xa - du, -2 * dv, 2 * du);
+        if (xb >= xa)
+            from.x -= FixedWalk::kToCeil;  // its ceiling is the floor
+        else
+            to.x += FixedWalk::kToCeil;  // its floor is the ceiling
+    } else if (ady == 0) {  // one row, the whole side
+        from = linear(lo, 0, 1);
+        to = linear(hi, 0, 1);
+    } else if (xb >= xa) {  // the left end is the upper one: row k is run m = k
+        const long long du = adx, dv = ady;
+        from = linear(2 * dv * xa - du, 2 * du, 2 * dv);
+        to = linear(2 * dv * xa + du - 1, 2 * du, 2 * dv);
+    } else {  // the left end is the lower one: row k is run m = dv - k
+        const long long du = adx, dv = ady;
+        from = linear(2 * dv * xb + (2 * dv - 1) * du, -2 * du, 2 * dv);
+        to = linear(2 * dv * xb + (2 * dv + 1) * du - 1, -2 * du, 2 * dv);
+    }
+    return {from.x + FixedWalk::kToCeil, to.x, from.step, to.step, lo, hi, ya, yb};
+}
+
+// The sides from the top corner down one way round, or the other.
+struct Chain {
+    SideRuns side[4];
+    int n = 0, at = 0;
+};
+
 }  // namespace
+
+// Filled and outlined in one colour, a convex polygon is on each row one run
+// from its leftmost to its rightmost outline pixel. Every outline pixel on a
+// row lies on a run that holds a pixel within 1/2 of where the outline
+// crosses the row (its ends are whole numbers, so a diagonal crosses whole
+// rows at whole columns, and a flatter line is nearer than 1/2 at the nearest
+// column); the fill holds the whole columns between the two crossings. So
+// the runs and the fill meet without a gap, and the fill lies between the
+// outermost runs.
+bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    // Sides shorter than the page in y keep the walks' denominators small;
+    // corners within 2^12 keep their products far from overflow.
+    constexpr long long kReach = 1 << 12;
+    if (n < 3 || n > 4) return false;
+    long long ymin = kReach, ymax = -kReach, turn = 0;
+    int top = 0;
+    for (int i = 0; i < n; ++i) {
+        // Not a remainder by n: that divides.
+        const int j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
+        if (std::llabs(xs[i]) >= kReach || std::llabs(ys[i]) >= kReach || std::llabs(ys[j] - ys[i]) >= kPageHeight)
+            return false;
+        const long long c = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
+        if (c == 0 || (turn != 0 && (c > 0) != (turn > 0))) return false;  // a straight or other turn
+        turn = c;
+        if (ys[i] < ymin) top = i;
+        ymin = std::min(ymin, ys[i]);
+        ymax = std::max(ymax, ys[i]);
+    }
+    // The rows of the page it spans.
+    const long long y0 = std::max(ymin, 0LL), y1 = std::min(ymax, kPageHeight - 1LL);
+    if (y0 > y1) return true;
+    // The sides from the top corner down to the bottom, one way round and
+    // the other. A flat bottom's row is spanned by the ends of both.
+    Chain a, b;
+    for (auto [c, step] : {std::pair{&a, 1}, std::pair{&b, n - 1}}) {
+        for (int i = top;;) {
+            const int j = i + step < n ? i + step : i + step - n;
+            c->side[c->n++] = side_runs(xs[i], ys[i], xs[j], ys[j], y0);
+            if (c->side[c->at].last < y0) ++c->at;  // above the page
+            if (ys[j] == ymax) break;
+            i = j;
+        }
+    }
+    // Row by row the run from the leftmost to the rightmost pixel of the
+    // sides on it: one side of each chain, or on a corner's row the sides
+    // that meet there too. The sides walked are copies in locals: the
+    // spans' stores could otherwise alias them and keep them out of
+    // registers.
+    SideRuns ra = a.side[a.at], rb = b.side[b.at];
+    for (long long y = y0;; ++y) {
+        // A corner's row, or the first: the sides' own ends bound the runs.
+        long long x0 = std::min(ra.left(), rb.left()), x1 = std::max(ra.right(), rb.right());
+        for (auto [c, r] : {std::pair{&a, &ra}, std::pair{&b, &rb}}) {
+            while (r->last == y && c->at + 1 < c->n) {
+                *r = c->side[++c->at];
+                x0 = std::min(x0, r->left());
+                x1 = std::max(x1, r->right());
+            }
+        }
+        span_fast(page, y, x0, x1, color);
+        if (y == y1) return true;
+        ra.advance();
+        rb.advance();
+        // Rows inside both sides.
+        for (const long long stop = std::min({ra.last, rb.last, y1}); ++y < stop;) {
+            span_fast(page, y, std::min(ra.inner_left(), rb.inner_left()),
+                      std::max(ra.inner_right(), rb.inner_right()), color);
+            ra.advance();
+            rb.advance();
+        }
+        --y;
+    }
+}
 
 void walk_fast(Page* page, const LineWalk& w, uint8_t color) {
     if (w.du == 0) {

@@ -13,22 +13,23 @@
 
 namespace pc::paths {
 
-// ceil(2^32 / d) for d = 1 .. 639, the runs along the major axis of lines
-// that lie on the page.
+// ceil(2^32 / d) for d = 1 .. 1279: the runs along the major axis of lines
+// that lie on the page, and twice them.
 struct Reciprocals {
-    uint64_t r[kPageWidth];
+    static constexpr long long kEnd = 2 * kPageWidth;
+    uint64_t r[kEnd];
     constexpr Reciprocals() : r() {
-        for (uint64_t d = 1; d < kPageWidth; ++d) r[d] = ((uint64_t{1} << 32) + d - 1) / d;
+        for (uint64_t d = 1; d < kEnd; ++d) r[d] = ((uint64_t{1} << 32) + d - 1) / d;
     }
 };
 inline constexpr Reciprocals kReciprocals;
 
-// floor(a / b) for 0 < b < the page's width, without a division where
-// |a| < 2^20: then |a| * ceil(2^32 / b) exceeds |a| * 2^32 / b by less than
-// 2^20, which carries into the whole part only past a multiple of b.
+// floor(a / b) for 0 < b, without a division where |a| < 2^20 and b < 1280:
+// then |a| * ceil(2^32 / b) exceeds |a| * 2^32 / b by less than 2^20, which
+// carries into the whole part only past a multiple of b (2^32 / b > 2^21).
 inline long long floor_div_fast(long long a, long long b) {
     const long long m = a < 0 ? -a : a;
-    if (m >= (1LL << 20) || b >= kPageWidth) {
+    if (m >= (1LL << 20) || b >= Reciprocals::kEnd) {
         const long long q = a / b;
         return q - (a % b != 0 && a < 0 ? 1 : 0);
     }
@@ -68,31 +69,27 @@ inline void span_fast(Page* page, long long y, long long x0, long long x1, uint8
     if (x0 > x1) return;
     uint8_t* d = &page->px[y][x0];
     const size_t n = static_cast<size_t>(x1 - x0 + 1);
-    const uint64_t fill = 0x0101010101010101ull * color;
-    if (n <= 32 && x0 + 32 <= kPageWidth) {
-        // Most spans: 32 bytes of the row read, the span's laid in by a
-        // mask, written back; no branch on the length to mispredict.
-        Bytes16 lo, hi;
-        std::memcpy(&lo, d, 16);
-        std::memcpy(&hi, d + 16, 16);
-        Bytes16 ink, mlo, mhi;
+    // Two stores that overlap as much as the span is short: nothing of the
+    // row is read, so no store waits on a load of the line.
+    if (n >= 16) {
+        Bytes16 ink;
         std::memset(&ink, color, 16);
-        std::memcpy(&mlo, kSpanMasks.m[n], 16);
-        std::memcpy(&mhi, kSpanMasks.m[n] + 16, 16);
-        lo = (lo & ~mlo) | (ink & mlo);
-        hi = (hi & ~mhi) | (ink & mhi);
-        std::memcpy(d, &lo, 16);
-        std::memcpy(d + 16, &hi, 16);
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, &ink, 16);
+        std::memcpy(d + n - 16, &ink, 16);
         return;
     }
-    if (n < 8) {
-        for (size_t i = 0; i < n; ++i) d[i] = color;
-        return;
+    const uint64_t fill = 0x0101010101010101ull * color;
+    if (n >= 8) {
+        std::memcpy(d, &fill, 8);
+        std::memcpy(d + n - 8, &fill, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, &fill, 4);
+        std::memcpy(d + n - 4, &fill, 4);
+    } else {
+        d[0] = color;
+        d[n / 2] = color;
+        d[n - 1] = color;
     }
-    // Eight bytes a store, the last store overlapping: spans are short, and
-    // an inlined string instruction costs more to start than they take.
-    for (size_t i = 0; i + 8 <= n; i += 8) std::memcpy(d + i, &fill, 8);
-    std::memcpy(d + n - 8, &fill, 8);
 }
 
 // Eight pixels of a glyph row at d: 1 bits take the ink (the colour in

@@ -66,5 +66,9 @@ void fill_rows(Page* page, Edges e, uint8_t color);
 void walk_fast(Page* page, const LineWalk& w, uint8_t color);
 // Polygons monotone in y (e.turns <= 2) only.
 void fill_monotone_fast(Page* page, const Edges& e, uint8_t color);
+// A triangle or quadrilateral with every vertex on the page and every turn
+// the same way, filled and outlined in one colour: one span a row. False,
+// drawing nothing, for any other polygon.
+bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color);
 
 }  // namespace pc::paths

@@ -136,6 +136,80 @@ TEST(FastPaths, MonotoneFillIsTheRowByRowFill) {
     }
 }
 
+// The plain way to draw a polygon filled and outlined in one colour: the
+// row-by-row fill, then each side's line walk.
+void fill_then_outline_plain(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    paths::Edges e;
+    if (paths::edges_of(n, xs, ys, &e)) paths::fill_rows(page, e, color);
+    for (int i = 0; i < n; ++i) {
+        paths::LineWalk w;
+        const int j = (i + 1) % n;
+        if (paths::line_walk(xs[i], ys[i], xs[j], ys[j], &w)) paths::walk_plain(page, w, color);
+    }
+}
+
+TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
+    struct Range {
+        unsigned seed;
+        long long x0, x1, y0, y1;  // where the vertices lie
+    };
+    // Across the page, small (slivers, straight turns, flat and steep
+    // sides), over its edges, and far over them (sides taller than the page
+    // and corners past 2^12 not taken).
+    const Range ranges[] = {{21, 0, kPageWidth - 1, 0, kPageHeight - 1},
+                            {22, 100, 108, 100, 108},
+                            {23, 0, 3, kPageHeight - 4, kPageHeight - 1},
+                            {24, -20, kPageWidth + 20, -20, kPageHeight + 20},
+                            {25, -5000, 5000, -300, kPageHeight + 300}};
+    int taken = 0, left = 0;
+    for (const Range& r : ranges) {
+        std::mt19937_64 rng(r.seed);
+        std::uniform_int_distribution<long long> vx(r.x0, r.x1), vy(r.y0, r.y1);
+        Pair p(r.seed);
+        for (int i = 0; i < 4000; ++i) {
+            const int n = 3 + i % 2;
+            long long xs[4], ys[4];
+            for (int k = 0; k < n; ++k) {
+                xs[k] = vx(rng);
+                ys[k] = vy(rng);
+            }
+            const uint8_t color = static_cast<uint8_t>(i % 16);
+            if (paths::fill_outlined_convex_fast(p.fast.get(), n, xs, ys, color)) {
+                ++taken;
+                fill_then_outline_plain(p.plain.get(), n, xs, ys, color);
+            } else {
+                ++left;  // and nothing drawn
+            }
+            ASSERT_TRUE(p.same()) << "seed " << r.seed << " polygon " << i;
+        }
+    }
+    EXPECT_GT(taken, 5000) << "too few convex polygons to say much";
+    EXPECT_GT(left, 5000) << "too few others to see them refused";
+}
+
+TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
+    struct Case {
+        const char* what;
+        int n;
+        long long xs[5], ys[5];
+    };
+    const Case cases[] = {
+        {"a bow tie", 4, {10, 40, 40, 10}, {10, 40, 10, 40}},
+        {"a dent", 4, {10, 40, 20, 10}, {10, 10, 20, 40}},
+        {"three on a line", 4, {10, 20, 30, 20}, {10, 10, 10, 30}},
+        {"a corner twice", 4, {10, 40, 40, 40}, {10, 10, 40, 40}},
+        {"a pentagon", 5, {10, 20, 30, 25, 15}, {10, 5, 10, 20, 20}},
+        {"a side", 2, {10, 40}, {10, 40}},
+        {"a side as tall as the page", 3, {10, 40, 20}, {-10, 0, kPageHeight - 10}},
+        {"a corner far off", 3, {-4096, 40, 20}, {10, 10, 40}},
+    };
+    for (const Case& c : cases) {
+        Pair p(7);
+        EXPECT_FALSE(paths::fill_outlined_convex_fast(p.fast.get(), c.n, c.xs, c.ys, 3)) << c.what;
+        EXPECT_TRUE(p.same()) << c.what;
+    }
+}
+
 TEST(FastPaths, GlyphRowSetsTheInkBitsOnly) {
     for (int bits = 0; bits < 256; ++bits) {
         for (const uint8_t color : {0, 7, 15}) {
@@ -152,7 +226,7 @@ TEST(FastPaths, GlyphRowSetsTheInkBitsOnly) {
 TEST(FastPaths, DivisionByTheTableIsTheFloorOfTheQuotient) {
     std::mt19937_64 rng(21);
     std::uniform_int_distribution<long long> wide(-(1LL << 21), 1LL << 21);
-    for (long long b = 1; b <= kPageWidth; ++b) {
+    for (long long b = 1; b <= 2 * kPageWidth; ++b) {
         // Around each multiple of b near zero and at the table's limit, and anywhere.
         std::vector<long long> as = {0, 1, -1, (1LL << 20) - 1, -(1LL << 20) + 1, 1LL << 20, -(1LL << 20)};
         for (long long k : {1LL, 2LL, 7LL, (1LL << 20) / b}) {
