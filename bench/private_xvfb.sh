@@ -17,7 +17,28 @@ private_xvfb_cleanup() {
     rm -rf "$tmp"
 }
 trap private_xvfb_cleanup EXIT
-Xvfb -displayfd 9 -screen 0 "${PRIVATE_XVFB_SCREEN:-1920x1200x24}" -nolisten tcp -noreset \
+# The n CPUs that were idlest over the last half second, by number.
+idlest_cpus() {
+    local a b
+    a=$(grep -E '^cpu[0-9]' /proc/stat)
+    sleep 0.5
+    b=$(grep -E '^cpu[0-9]' /proc/stat)
+    paste <(echo "$a") <(echo "$b") | awk -v n="$1" '
+        { half = NF / 2; busy = 0
+          for (i = 2; i <= half; i++) if (i != 5 && i != 6) busy += $(half + i) - $i
+          print busy, substr($1, 4) }' | sort -n | head -n "$1" | awk '{ print $2 }' | sort -n | tr '\n' ' '
+}
+# PRIVATE_XVFB_PIN="S P" keeps the server on CPU S and the program on CPU P
+# (PRIVATE_XVFB_PIN=idle: the two idlest): then neither moves between cores,
+# and caches, from one round to the next, which halves the spread of a cell.
+[[ ${PRIVATE_XVFB_PIN:-} == idle ]] && PRIVATE_XVFB_PIN=$(idlest_cpus 2)
+read -r -a private_xvfb_pin <<<"${PRIVATE_XVFB_PIN:-}"
+pin_server=() pin_program=()
+if ((${#private_xvfb_pin[@]} == 2)); then
+    pin_server=(taskset -c "${private_xvfb_pin[0]}")
+    pin_program=(taskset -c "${private_xvfb_pin[1]}")
+fi
+"${pin_server[@]}" Xvfb -displayfd 9 -screen 0 "${PRIVATE_XVFB_SCREEN:-1920x1200x24}" -nolisten tcp -noreset \
     9>"$tmp/display" >/dev/null 2>&1 </dev/null &
 xvfb=$!
 until grep -qE '^[0-9]+$' "$tmp/display"; do sleep 0.05; done
@@ -30,7 +51,8 @@ start_counted() {
     local build=$1
     shift
     rm -f "$tmp/count"
-    PRESENT_COUNTER_FILE=$tmp/count LD_PRELOAD=$build/bench/libpresent_counter.so "$@" </dev/null >/dev/null 2>&1 &
+    PRESENT_COUNTER_FILE=$tmp/count LD_PRELOAD=$build/bench/libpresent_counter.so "${pin_program[@]}" "$@" \
+        </dev/null >/dev/null 2>&1 &
     prog=$!
     win=
     until [[ -n $win ]]; do

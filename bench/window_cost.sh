@@ -14,6 +14,8 @@
 # each filter) or its bin folder (its wirering, with its default filter).
 # WINDOW_COST_SIZES="960x720 ..." picks the sizes (the screen is 3840 x 2160),
 # WINDOW_COST_ONLY="sharp proto-sharp ..." the configurations.
+# The server and the program stay on the two idlest CPUs (PRIVATE_XVFB_PIN
+# in private_xvfb.sh; set it empty to let them move).
 # WINDOW_COST_IDLE=1 measures the help page instead (h pressed, the program
 # waiting for a key) at 960 x 720: the share of one core, program + Xvfb.
 set -euo pipefail
@@ -36,6 +38,7 @@ configs+=("${filters[@]}")
 [[ -n ${WINDOW_COST_ONLY:-} ]] && read -r -a configs <<<"$WINDOW_COST_ONLY"
 
 PRIVATE_XVFB_SCREEN=3840x2160x24
+: "${PRIVATE_XVFB_PIN=idle}"  # the server and the program each on a CPU of its own
 . "$(dirname "$0")/private_xvfb.sh"
 
 # One run: config, size; prints "ms_per_frame fps".
@@ -95,7 +98,7 @@ for config in "${configs[@]}"; do
     done
     echo
 done
-echo "(medians of $rounds rounds of ${secs} s; total = program + Xvfb; own = the program alone)"
+echo "(medians of $rounds rounds of ${secs} s; total = program + Xvfb; own = the program alone${PRIVATE_XVFB_PIN:+; on CPUs $PRIVATE_XVFB_PIN})"
 [[ -n ${WINDOW_COST_IDLE:-} ]] && exit 0
 
 # The program's own CPU a frame over the better prototype's, each filter
