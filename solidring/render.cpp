@@ -37,39 +37,87 @@ screen_point calc(const ring::vektor* pos, const ring::vektor* augpos, float r, 
     return place(pos->x, pos->y, pos->z, r, augpos, f);
 }
 
+namespace {
+
+// Stored corners compare as bits: equal bits turn and project to equal
+// values, whatever they mean (-0 and 0 differ, a NaN matches itself).
+bool same_bits(const ring::vektor& a, const ring::vektor& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether the index fits faces 0..faces-1 as they are now: every corner names
+// a distinct corner with its bits.
+bool index_holds(const objekt* ob, int faces) {
+    const corner_index& ix = ob->corners;
+    if (ix.count < 1 || ix.count > 4 * faces) return false;
+    bool same = true;
+    for (int i = 0; i < faces; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const int n = ix.slot[4 * i + k];
+            if (n >= ix.count) return false;
+            same &= same_bits(ob->areas[i].p[k], ix.corner[n]);
+        }
+    return same;
+}
+
+// The corners of faces 0..faces-1 grouped by their bits, in the order they
+// first occur.
+void build_index(objekt* ob, int faces) {
+    corner_index& ix = ob->corners;
+    constexpr int kBits = 11;  // a table at least twice the most corners
+    static_assert((1 << kBits) >= 2 * 4 * kMaxAreas);
+    uint16_t table[1 << kBits] = {};  // distinct corner + 1; 0 is empty
+    ix.count = 0;
+    for (int j = 0; j < 4 * faces; ++j) {
+        const ring::vektor& v = ob->areas[j / 4].p[j % 4];
+        uint64_t half[2];
+        static_assert(sizeof half == sizeof v);
+        std::memcpy(half, &v, sizeof half);
+        uint64_t h = (half[0] ^ (half[1] * 0x9E3779B97F4A7C15u)) * 0xFF51AFD7ED558CCDu;
+        for (h >>= 64 - kBits;; h = (h + 1) & ((1 << kBits) - 1)) {
+            if (table[h] == 0) {
+                ix.corner[ix.count] = v;
+                table[h] = static_cast<uint16_t>(++ix.count);
+                ix.slot[j] = static_cast<uint16_t>(ix.count - 1);
+                break;
+            }
+            const int n = table[h] - 1;
+            if (same_bits(v, ix.corner[n])) {
+                ix.slot[j] = static_cast<uint16_t>(n);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
                    float zoom) {
-    struct Corner {
-        ring::vektor pos;  // rotated
-        screen_point s;
-    };
-    Corner last[4];  // the face before's corners
-    for (int i = 0; i <= last_face(ob); ++i) {
-        const area& a = ob->areas[i];
-        Corner c[4];
-        for (int k = 0; k < 4; ++k) {
-            // Neighbours along the tube meet with corners 0 and 3 on the face
-            // before's 1 and 2: a corner of the same bits turns and projects
-            // to the same values, so it is taken over, not done again.
-            const int shared = k == 0 ? 1 : k == 3 ? 2 : -1;
-            if (i > 0 && shared >= 0 && std::memcmp(&a.p[k], &ob->areas[i - 1].p[shared], sizeof a.p[k]) == 0) {
-                c[k] = last[shared];
-                continue;
-            }
-            ring::vekXmat(&a.p[k], rotmat, &c[k].pos);
-            const float r = a.p[k].w * zoom;
-            c[k].s = place(c[k].pos.x, c[k].pos.y, c[k].pos.z, r, augpos, f);
-        }
+    const int faces = last_face(ob) + 1;
+    if (faces <= 0) return;
+    if (!index_holds(ob, faces)) build_index(ob, faces);
+    const corner_index& ix = ob->corners;
+
+    // Each distinct corner turned and projected once, in one run of
+    // independent corners.
+    ring::vektor pos[4 * kMaxAreas];  // rotated
+    screen_point s[4 * kMaxAreas];
+    for (int n = 0; n < ix.count; ++n) {
+        const ring::vektor& v = ix.corner[n];
+        ring::vekXmat(&v, rotmat, &pos[n]);
+        s[n] = place(pos[n].x, pos[n].y, pos[n].z, v.w * zoom, augpos, f);
+    }
+
+    for (int i = 0; i < faces; ++i) {
         ring::matrix points{};  // rotated corners, one per row
         float zsum = 0.0f;
         for (int k = 0; k < 4; ++k) {
-            points.m[k][0] = c[k].pos.x;
-            points.m[k][1] = c[k].pos.y;
-            points.m[k][2] = c[k].pos.z;
-            zsum += c[k].pos.z;
-            ob->areapoints[i][2 * k] = c[k].s.x;
-            ob->areapoints[i][2 * k + 1] = c[k].s.y;
-            last[k] = c[k];
+            const int n = ix.slot[4 * i + k];
+            points.m[k][0] = pos[n].x;
+            points.m[k][1] = pos[n].y;
+            points.m[k][2] = pos[n].z;
+            zsum += pos[n].z;
+            ob->areapoints[i][2 * k] = s[n].x;
+            ob->areapoints[i][2 * k + 1] = s[n].y;
         }
         ring::vektor n{0.0f, 0.0f, 0.0f, 0.0f};
         norm_vektor(&points, &n);
