@@ -15,6 +15,8 @@
 #include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "pc/pixels.h"
+#include "solidring/model.h"
+#include "solidring/render.h"
 #include "tools/programs.h"
 
 namespace {
@@ -119,6 +121,50 @@ BENCHMARK(BM_WireringStereo);
 BENCHMARK(BM_WireringStereoScreen);
 BENCHMARK(BM_SolidringFarKeys);
 BENCHMARK(BM_SolidringFarKeysScreen);
+
+// The shaded renderer's two halves before any drawing, over the start-up
+// scene's turn: every corner turned, projected and measured, then the faces
+// ordered and coloured.
+struct SolidScene {
+    solid::objekt obj;
+    ring::matrix turn[72];  // 0, 5, .. 355 degrees about the start-up axis
+    SolidScene() {
+        obj.number = solid::kMaxAreas - 1;
+        solid::clear_obj(&obj);
+        solid::define_toroid(&obj);
+        const ring::vektor p1{-40.0f, -20.0f, -50.0f, 1.0f}, p2{130.0f, 130.0f, 0.0f, 1.0f};
+        for (int n = 0; n < 72; ++n) ring::init_rot_matrix(static_cast<float>(5 * n), &p1, &p2, &turn[n]);
+    }
+};
+const ring::vektor kEye{40.0f, 50.0f, -250.0f, 0.0f};
+
+void BM_SolidringMeasure(benchmark::State& state) {
+    static SolidScene scene;
+    int n = 0;
+    for (auto _ : state) {
+        solid::measure_faces(&scene.obj, &kEye, &scene.turn[n], 100.0f, 1.3f);
+        benchmark::DoNotOptimize(scene.obj.zbuffer[0]);
+        n = (n + 1) % 72;
+    }
+}
+BENCHMARK(BM_SolidringMeasure);
+
+void BM_SolidringOrder(benchmark::State& state) {
+    static SolidScene scene;
+    static solid::objekt frames[72];  // the keys of each turn
+    for (int n = 0; n < 72; ++n) {
+        solid::measure_faces(&scene.obj, &kEye, &scene.turn[n], 100.0f, 1.3f);
+        frames[n] = scene.obj;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        solid::paint_list list;
+        solid::order_faces(&frames[n], &list);
+        benchmark::DoNotOptimize(list);
+        n = (n + 1) % 72;
+    }
+}
+BENCHMARK(BM_SolidringOrder);
 
 // The floor of a frame in a window: clear one page, convert one page.
 void BM_Floor(benchmark::State& state) {
