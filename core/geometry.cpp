@@ -1,5 +1,5 @@
-// Products of vectors and matrices, each element summed in double and
-// rounded to float once.
+// Clearing and multiplying matrices, each element of a product summed in
+// double and rounded to float once.
 #include "core/geometry.h"
 
 namespace ring {

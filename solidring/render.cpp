@@ -19,22 +19,27 @@ static_assert(std::numeric_limits<float>::is_iec559);
 int last_face(const objekt* ob) { return std::min(ob->number, kMaxAreas - 1); }
 
 // World point (x, y, z), scaled by r, onto the plane at distance f from the
-// eye e; the result is in pixels with the plane's origin at (320, 200).
-screen_point place(float x, float y, float z, float r, const ring::vektor* e, float f) {
+// eye e, in plane space; a point level with the eye goes to the origin.
+struct plane_point {
+    float x, y;
+};
+plane_point onto_plane(float x, float y, float z, float r, const ring::vektor* e, float f) {
     const double d = static_cast<double>(e->z) - z;  // the point's z unscaled
-    if (d == 0.0) return {320.0, 200.0};
+    if (d == 0.0) return {0.0f, 0.0f};
     const double xr = static_cast<double>(x) * r;
     const double yr = static_cast<double>(y) * r;
     const double zr = static_cast<double>(z) * r;
-    const float px = static_cast<float>(xr + (f - zr) * (e->x - xr) / d);  // plane space
-    const float py = static_cast<float>(yr + (f - zr) * (e->y - yr) / d);
-    return {pc::truncate(px + 320.0), pc::truncate(200.0 - py)};
+    return {static_cast<float>(xr + (f - zr) * (e->x - xr) / d),
+            static_cast<float>(yr + (f - zr) * (e->y - yr) / d)};
 }
+
+// The pixel of a plane point, with the plane's origin at (320, 200).
+screen_point pixel(plane_point p) { return {pc::truncate(p.x + 320.0), pc::truncate(200.0 - p.y)}; }
 
 }  // namespace
 
 screen_point calc(const ring::vektor* pos, const ring::vektor* augpos, float r, float f) {
-    return place(pos->x, pos->y, pos->z, r, augpos, f);
+    return pixel(onto_plane(pos->x, pos->y, pos->z, r, augpos, f));
 }
 
 namespace {
@@ -97,15 +102,17 @@ void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* r
     if (!index_holds(ob, faces)) build_index(ob, faces);
     const corner_index& ix = ob->corners;
 
-    // Each distinct corner turned and projected once, in one run of
-    // independent corners.
+    // Each distinct corner turned and projected once, in runs of independent
+    // corners: the divisions of one overlap those of the next.
     ring::vektor pos[4 * kMaxAreas];  // rotated
+    plane_point p[4 * kMaxAreas];
     screen_point s[4 * kMaxAreas];
     for (int n = 0; n < ix.count; ++n) {
         const ring::vektor& v = ix.corner[n];
         ring::vekXmat(&v, rotmat, &pos[n]);
-        s[n] = place(pos[n].x, pos[n].y, pos[n].z, v.w * zoom, augpos, f);
+        p[n] = onto_plane(pos[n].x, pos[n].y, pos[n].z, v.w * zoom, augpos, f);
     }
+    for (int n = 0; n < ix.count; ++n) s[n] = pixel(p[n]);
 
     for (int i = 0; i < faces; ++i) {
         ring::matrix points{};  // rotated corners, one per row
