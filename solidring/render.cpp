@@ -48,21 +48,6 @@ namespace {
 // values, whatever they mean (-0 and 0 differ, a NaN matches itself).
 bool same_bits(const ring::vektor& a, const ring::vektor& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Whether the index fits faces 0..faces-1 as they are now: every corner names
-// a distinct corner with its bits.
-bool index_holds(const objekt* ob, int faces) {
-    const corner_index& ix = ob->corners;
-    if (ix.count < 1 || ix.count > 4 * faces) return false;
-    bool same = true;
-    for (int i = 0; i < faces; ++i)
-        for (int k = 0; k < 4; ++k) {
-            const int n = ix.slot[4 * i + k];
-            if (n >= ix.count) return false;
-            same &= same_bits(ob->areas[i].p[k], ix.corner[n]);
-        }
-    return same;
-}
-
 // The corners of faces 0..faces-1 grouped by their bits, in the order they
 // first occur.
 void build_index(objekt* ob, int faces) {
@@ -93,14 +78,13 @@ void build_index(objekt* ob, int faces) {
     }
 }
 
-}  // namespace
-
-void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
-                   float zoom) {
-    const int faces = last_face(ob) + 1;
-    if (faces <= 0) return;
-    if (!index_holds(ob, faces)) build_index(ob, faces);
+// Measures faces 0..faces-1 through the corner index, checking as it goes
+// that every corner names a distinct corner with its bits. False when the
+// index does not fit the faces; what was written then is of no use.
+bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ring::matrix* rotmat,
+                     float f, float zoom) {
     const corner_index& ix = ob->corners;
+    if (ix.count < 1 || ix.count > 4 * faces) return false;
 
     // Each distinct corner turned and projected once, in runs of independent
     // corners: the divisions of one overlap those of the next.
@@ -114,11 +98,14 @@ void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* r
     }
     for (int n = 0; n < ix.count; ++n) s[n] = pixel(p[n]);
 
+    bool fits = true;
     for (int i = 0; i < faces; ++i) {
         ring::matrix points{};  // rotated corners, one per row
         float zsum = 0.0f;
         for (int k = 0; k < 4; ++k) {
             const int n = ix.slot[4 * i + k];
+            if (n >= ix.count) return false;
+            fits &= same_bits(ob->areas[i].p[k], ix.corner[n]);
             points.m[k][0] = pos[n].x;
             points.m[k][1] = pos[n].y;
             points.m[k][2] = pos[n].z;
@@ -132,6 +119,20 @@ void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* r
         ob->draw_it[i] = dotprod(augpos, &n);
         ob->zbuffer[i] = std::trunc(static_cast<double>(zsum));
     }
+    return fits;
+}
+
+}  // namespace
+
+void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
+                   float zoom) {
+    const int faces = last_face(ob) + 1;
+    if (faces <= 0) return;
+    // An index left from other faces (a model built anew or edited) is found
+    // out on the way; the frame is then measured again with a new one.
+    if (measure_indexed(ob, faces, augpos, rotmat, f, zoom)) return;
+    build_index(ob, faces);
+    measure_indexed(ob, faces, augpos, rotmat, f, zoom);
 }
 
 int key_colour(double key, double min, double max) {
