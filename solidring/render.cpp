@@ -144,6 +144,42 @@ int key_colour(double key, double min, double max) {
     return static_cast<int>(c);
 }
 
+namespace {
+
+// Faces (in index order) by key and then index, counted into the whole-number
+// keys from low: a stable counting sort, for keys of every face whole numbers
+// within kSpan of low, as in every frame of a turned model. False, with faces
+// untouched, where a key is not such.
+constexpr int kSpan = 1024;
+bool order_by_counting(const double* key, double low_key, uint8_t* faces, int count) {
+    if (!(low_key > -0x1p52 && low_key < 0x1p52)) return false;
+    const int64_t low = static_cast<int64_t>(low_key);
+    int16_t bucket[kMaxAreas];
+    int16_t start[kSpan + 1];  // the first place of each key, then the next free one
+    start[0] = 0;
+    int top = 0;  // start[0..top] in use
+    for (int n = 0; n < count; ++n) {
+        const double k = key[faces[n]];
+        if (!(k - low_key < kSpan - 1)) return false;  // also NaN; keys below low_key there are none
+        const int64_t whole = static_cast<int64_t>(k);
+        const int64_t b = whole - low;
+        if (static_cast<double>(whole) != k || b < 0 || b >= kSpan) return false;
+        bucket[n] = static_cast<int16_t>(b);
+        if (b + 1 > top) {
+            std::fill(start + top + 1, start + b + 2, int16_t{0});
+            top = static_cast<int>(b) + 1;
+        }
+        ++start[b + 1];
+    }
+    for (int b = 1; b <= top; ++b) start[b] = static_cast<int16_t>(start[b] + start[b - 1]);
+    uint8_t sorted[kMaxAreas];
+    for (int n = 0; n < count; ++n) sorted[start[bucket[n]]++] = faces[n];
+    std::copy(sorted, sorted + count, faces);
+    return true;
+}
+
+}  // namespace
+
 void order_faces(const objekt* ob, paint_list* list) {
     const double* key = ob->zbuffer;
     double min = std::numeric_limits<double>::infinity();
@@ -158,9 +194,10 @@ void order_faces(const objekt* ob, paint_list* list) {
     }
     // Key, then index: a total order, so the unstable sort gives the one
     // order that a sweep over the key levels would paint.
-    std::sort(list->face, list->face + count, [key](uint8_t a, uint8_t b) {
-        return key[a] < key[b] || (key[a] == key[b] && a < b);
-    });
+    if (!order_by_counting(key, min, list->face, count))
+        std::sort(list->face, list->face + count, [key](uint8_t a, uint8_t b) {
+            return key[a] < key[b] || (key[a] == key[b] && a < b);
+        });
     for (int n = 0; n < count; ++n)
         list->color[n] = static_cast<uint8_t>(key_colour(key[list->face[n]], min, max));
     list->count = count;
