@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -132,7 +133,7 @@ void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* r
     // out on the way; the frame is then measured again with a new one.
     if (measure_indexed(ob, faces, augpos, rotmat, f, zoom)) return;
     build_index(ob, faces);
-    measure_indexed(ob, faces, augpos, rotmat, f, zoom);
+    measure_indexed(ob, faces, augpos, rotmat, f, zoom);  // fits: just built from these faces
 }
 
 int key_colour(double key, double min, double max) {
@@ -146,10 +147,10 @@ int key_colour(double key, double min, double max) {
 
 namespace {
 
-// Faces (in index order) by key and then index, counted into the whole-number
-// keys from low: a stable counting sort, for keys of every face whole numbers
-// within kSpan of low, as in every frame of a turned model. False, with faces
-// untouched, where a key is not such.
+// A stable counting sort of faces, given in index order, by key: the order
+// of key, then index. For keys that are whole numbers within kSpan - 1 of
+// low_key, the smallest, as in every frame of a turned model; false, with
+// faces untouched, where a key is not such.
 constexpr int kSpan = 1024;
 bool order_by_counting(const double* key, double low_key, uint8_t* faces, int count) {
     if (!(low_key > -0x1p52 && low_key < 0x1p52)) return false;
@@ -160,7 +161,7 @@ bool order_by_counting(const double* key, double low_key, uint8_t* faces, int co
     int top = 0;  // start[0..top] in use
     for (int n = 0; n < count; ++n) {
         const double k = key[faces[n]];
-        if (!(k - low_key < kSpan - 1)) return false;  // also NaN; keys below low_key there are none
+        if (!(k - low_key < kSpan - 1)) return false;  // also an infinite key
         const int64_t whole = static_cast<int64_t>(k);
         const int64_t b = whole - low;
         if (static_cast<double>(whole) != k || b < 0 || b >= kSpan) return false;
