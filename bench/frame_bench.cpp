@@ -4,6 +4,8 @@
 // the floor: clearing a page and converting one page.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -149,19 +151,38 @@ void BM_SolidringMeasure(benchmark::State& state) {
 }
 BENCHMARK(BM_SolidringMeasure);
 
+// Ordering alone, over the keys of many turns about random axes, copied into
+// the objekt before each: a few frames again and again would let the branch
+// predictor learn their order, which in a frame the drawing between wipes.
 void BM_SolidringOrder(benchmark::State& state) {
     static SolidScene scene;
-    static solid::objekt frames[72];  // the keys of each turn
-    for (int n = 0; n < 72; ++n) {
-        solid::measure_faces(&scene.obj, &kEye, &scene.turn[n], 100.0f, 1.3f);
-        frames[n] = scene.obj;
+    constexpr int kTurns = 1024;
+    struct Keys {
+        double zbuffer[solid::kMaxAreas];
+        float draw_it[solid::kMaxAreas];
+    };
+    static std::vector<Keys> turns(kTurns);
+    uint32_t seed = 22;
+    auto next = [&seed] {  // a small linear congruential generator, -300..300
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / (1 << 24) * 600.0f - 300.0f;
+    };
+    for (Keys& k : turns) {
+        const ring::vektor p1{next(), next(), next(), 1.0f}, p2{next(), next(), next(), 1.0f};
+        ring::matrix m;
+        ring::init_rot_matrix(next(), &p1, &p2, &m);
+        solid::measure_faces(&scene.obj, &kEye, &m, 100.0f, 1.3f);
+        std::copy(scene.obj.zbuffer, scene.obj.zbuffer + solid::kMaxAreas, k.zbuffer);
+        std::copy(scene.obj.draw_it, scene.obj.draw_it + solid::kMaxAreas, k.draw_it);
     }
     int n = 0;
     for (auto _ : state) {
+        std::copy(turns[n].zbuffer, turns[n].zbuffer + solid::kMaxAreas, scene.obj.zbuffer);
+        std::copy(turns[n].draw_it, turns[n].draw_it + solid::kMaxAreas, scene.obj.draw_it);
         solid::paint_list list;
-        solid::order_faces(&frames[n], &list);
+        solid::order_faces(&scene.obj, &list);
         benchmark::DoNotOptimize(list);
-        n = (n + 1) % 72;
+        n = (n + 1) % kTurns;
     }
 }
 BENCHMARK(BM_SolidringOrder);
