@@ -19,6 +19,7 @@
 #include "pc/page.h"
 #include "solidring/model.h"
 #include "solidring/render.h"
+#include "solidring/surface.h"
 #include "tests/solidring/level_sweep.h"
 
 namespace {
@@ -198,9 +199,38 @@ TEST_F(Renderer, ACornersWScalesItsProjection) {
     EXPECT_NE(solid::calc(&pos, &kEye, kZoom, kF).x, s.x);
 }
 
+// One face measured the plain way: each corner turned and put on the
+// screen with calc, the normal from the turned corners.
+struct Measured {
+    double xy[8];
+    float draw_it;
+    double key;
+};
+Measured plain_face(const solid::area& a, const matrix& m) {
+    Measured out;
+    matrix points{};
+    float zsum = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        vektor pos;
+        ring::vekXmat(&a.p[k], &m, &pos);
+        points.m[k][0] = pos.x;
+        points.m[k][1] = pos.y;
+        points.m[k][2] = pos.z;
+        zsum += pos.z;
+        const solid::screen_point s = solid::calc(&pos, &kEye, a.p[k].w * kZoom, kF);
+        out.xy[2 * k] = s.x;
+        out.xy[2 * k + 1] = s.y;
+    }
+    vektor n{0.0f, 0.0f, 0.0f, 0.0f};
+    solid::norm_vektor(&points, &n);
+    out.draw_it = solid::dotprod(&kEye, &n);
+    out.key = std::trunc(static_cast<double>(zsum));
+    return out;
+}
+
 // Faces share corners, and each distinct corner is done once through an
 // index kept in the objekt: each face must still measure, to the bit, as it
-// does on its own, also where a corner differs from its neighbour's a little
+// does on its own and as the plain way does it, also where a corner differs from its neighbour's a little
 // or only in w, and where the model or the index changed after a frame.
 TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
     struct Model {
@@ -248,6 +278,10 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
                 ASSERT_EQ(std::memcmp(obj.areapoints[i], one.areapoints[0], sizeof one.areapoints[0]), 0) << i;
                 ASSERT_EQ(std::memcmp(&obj.draw_it[i], &one.draw_it[0], sizeof(float)), 0) << i;
                 ASSERT_EQ(std::memcmp(&obj.zbuffer[i], &one.zbuffer[0], sizeof(double)), 0) << i;
+                const Measured plain = plain_face(obj.areas[i], m);
+                ASSERT_EQ(std::memcmp(obj.areapoints[i], plain.xy, sizeof plain.xy), 0) << i;
+                ASSERT_EQ(std::memcmp(&obj.draw_it[i], &plain.draw_it, sizeof(float)), 0) << i;
+                ASSERT_EQ(std::memcmp(&obj.zbuffer[i], &plain.key, sizeof(double)), 0) << i;
             }
             SetUp();
         }
