@@ -4,6 +4,8 @@
 // the floor: clearing a page and converting one page.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +17,8 @@
 #include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "pc/pixels.h"
+#include "solidring/model.h"
+#include "solidring/render.h"
 #include "tools/programs.h"
 
 namespace {
@@ -119,6 +123,69 @@ BENCHMARK(BM_WireringStereo);
 BENCHMARK(BM_WireringStereoScreen);
 BENCHMARK(BM_SolidringFarKeys);
 BENCHMARK(BM_SolidringFarKeysScreen);
+
+// The shaded renderer's two halves before any drawing, over the start-up
+// scene's turn: every corner turned, projected and measured, then the faces
+// ordered and coloured.
+struct SolidScene {
+    solid::objekt obj;
+    ring::matrix turn[72];  // 0, 5, .. 355 degrees about the start-up axis
+    SolidScene() {
+        obj.number = solid::kMaxAreas - 1;
+        solid::clear_obj(&obj);
+        solid::define_toroid(&obj);
+        const ring::vektor p1{-40.0f, -20.0f, -50.0f, 1.0f}, p2{130.0f, 130.0f, 0.0f, 1.0f};
+        for (int n = 0; n < 72; ++n) ring::init_rot_matrix(static_cast<float>(5 * n), &p1, &p2, &turn[n]);
+    }
+};
+const ring::vektor kEye{40.0f, 50.0f, -250.0f, 0.0f};
+
+void BM_SolidringMeasure(benchmark::State& state) {
+    static SolidScene scene;
+    int n = 0;
+    for (auto _ : state) {
+        solid::measure_faces(&scene.obj, &kEye, &scene.turn[n], 100.0f, 1.3f);
+        benchmark::DoNotOptimize(scene.obj.zbuffer[0]);
+        n = (n + 1) % 72;
+    }
+}
+BENCHMARK(BM_SolidringMeasure);
+
+// Ordering alone, over the keys of many turns about random axes, copied into
+// the objekt before each: a few frames again and again would let the branch
+// predictor learn their order, which in a frame the drawing between wipes.
+void BM_SolidringOrder(benchmark::State& state) {
+    static SolidScene scene;
+    constexpr int kTurns = 1024;
+    struct Keys {
+        double zbuffer[solid::kMaxAreas];
+        float draw_it[solid::kMaxAreas];
+    };
+    static std::vector<Keys> turns(kTurns);
+    uint32_t seed = 22;
+    auto next = [&seed] {  // a small linear congruential generator, -300..300
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / (1 << 24) * 600.0f - 300.0f;
+    };
+    for (Keys& k : turns) {
+        const ring::vektor p1{next(), next(), next(), 1.0f}, p2{next(), next(), next(), 1.0f};
+        ring::matrix m;
+        ring::init_rot_matrix(next(), &p1, &p2, &m);
+        solid::measure_faces(&scene.obj, &kEye, &m, 100.0f, 1.3f);
+        std::copy(scene.obj.zbuffer, scene.obj.zbuffer + solid::kMaxAreas, k.zbuffer);
+        std::copy(scene.obj.draw_it, scene.obj.draw_it + solid::kMaxAreas, k.draw_it);
+    }
+    int n = 0;
+    for (auto _ : state) {
+        std::copy(turns[n].zbuffer, turns[n].zbuffer + solid::kMaxAreas, scene.obj.zbuffer);
+        std::copy(turns[n].draw_it, turns[n].draw_it + solid::kMaxAreas, scene.obj.draw_it);
+        solid::paint_list list;
+        solid::order_faces(&scene.obj, &list);
+        benchmark::DoNotOptimize(list);
+        n = (n + 1) % kTurns;
+    }
+}
+BENCHMARK(BM_SolidringOrder);
 
 // The floor of a frame in a window: clear one page, convert one page.
 void BM_Floor(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // renderer leaves in it each frame.
 #pragma once
 
+#include <cstdint>
+
 #include "core/geometry.h"
 #include "pc/page.h"
 
@@ -25,6 +27,16 @@ struct area {
     int c;              // the face's code: its index, or 0 after clear_obj
 };
 
+// Which stored corners of faces 0..number share their bits, so that a frame
+// turns and projects each distinct corner once. The renderer's own: it checks
+// the index against the faces every frame and rebuilds it when they differ,
+// so any contents (junk, a copy from another model) are safe.
+struct corner_index {
+    int count;                              // distinct corners
+    uint16_t slot[kMaxAreas * 4];           // corner k of face i (at 4 i + k) -> its distinct corner
+    ring::vektor corner[kMaxAreas * 4];     // the distinct corners, model space
+};
+
 struct objekt {
     int number;  // index of the last face in use
     area areas[kMaxAreas];
@@ -35,6 +47,7 @@ struct objekt {
     // Held as a double so that no scene wraps it; kept through the frame
     // (the renderer needs no drawn mark), NaN when the sum is not a number.
     double zbuffer[kMaxAreas];
+    corner_index corners;  // kept by the renderer from frame to frame
 };
 
 // Faces 0..number become four corners (0, 0, 0, 1) with code 0.

@@ -31,7 +31,8 @@ struct paint_list {
     double min, max;  // over every face with a key, drawn or not
 };
 
-// Fills areapoints, draw_it and zbuffer of faces 0..number.
+// Fills areapoints, draw_it and zbuffer of faces 0..number; builds the
+// objekt's corner index anew where it does not fit those faces.
 void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
                    float zoom);
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "pc/page.h"
 #include "solidring/model.h"
 #include "solidring/render.h"
+#include "solidring/surface.h"
 #include "tests/solidring/level_sweep.h"
 
 namespace {
@@ -196,9 +199,39 @@ TEST_F(Renderer, ACornersWScalesItsProjection) {
     EXPECT_NE(solid::calc(&pos, &kEye, kZoom, kF).x, s.x);
 }
 
-// Faces take over the corners they share with the face before: each face
-// must still measure as it does on its own, also where a corner differs
-// from its neighbour's a little or only in w.
+// One face measured the plain way: each corner turned and put on the
+// screen with calc, the normal from the turned corners.
+struct Measured {
+    double xy[8];
+    float draw_it;
+    double key;
+};
+Measured plain_face(const solid::area& a, const matrix& m) {
+    Measured out;
+    matrix points{};
+    float zsum = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        vektor pos;
+        ring::vekXmat(&a.p[k], &m, &pos);
+        points.m[k][0] = pos.x;
+        points.m[k][1] = pos.y;
+        points.m[k][2] = pos.z;
+        zsum += pos.z;
+        const solid::screen_point s = solid::calc(&pos, &kEye, a.p[k].w * kZoom, kF);
+        out.xy[2 * k] = s.x;
+        out.xy[2 * k + 1] = s.y;
+    }
+    vektor n{0.0f, 0.0f, 0.0f, 0.0f};
+    solid::norm_vektor(&points, &n);
+    out.draw_it = solid::dotprod(&kEye, &n);
+    out.key = std::trunc(static_cast<double>(zsum));
+    return out;
+}
+
+// Faces share corners, and each distinct corner is done once through an
+// index kept in the objekt: each face must still measure, to the bit, as it
+// does on its own and as the plain way does it, also where a corner differs from its neighbour's a little
+// or only in w, and where the model or the index changed after a frame.
 TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
     struct Model {
         const char* name;
@@ -210,26 +243,48 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
          [](objekt* o) {
              for (int i = 0; i < 144; i += 2) o->areas[i].p[0].x += 0.75f;
          }},
-        {"corner 3 of another w", [](objekt* o) {
+        {"corner 3 of another w",
+         [](objekt* o) {
              for (int i = 1; i < 144; i += 3) o->areas[i].p[3].w = 2.0f;
          }},
+        {"corners made one",
+         [](objekt* o) {
+             for (int i = 12; i < 40; ++i)
+                 for (vektor& v : o->areas[i].p) v = o->areas[0].p[0];
+         }},
+        {"more faces", [](objekt* o) { o->number = 149; }},  // 144..149 as clear_obj left them
+        {"corners not a number",
+         [](objekt* o) {
+             for (int i = 30; i < 50; ++i) o->areas[i].p[1].y = std::numeric_limits<float>::quiet_NaN();
+         }},
+        {"fewer faces", [](objekt* o) { o->number = 70; }},
+        {"index slots swapped",
+         [](objekt* o) { std::swap(o->corners.slot[5], o->corners.slot[6]); }},
+        {"index junk", [](objekt* o) { std::memset(static_cast<void*>(&o->corners), 0x5a, sizeof o->corners); }},
+        {"index count short", [](objekt* o) { o->corners.count = 3; }},
     };
     const matrix m = rotation(70.0f, kP1, kP2);
-    for (const Model& model : models) {
-        SCOPED_TRACE(model.name);
-        model.change(&obj);
-        measure(m);
-        static objekt one;
-        for (int i = 0; i <= obj.number; ++i) {
-            one.number = 0;
-            one.areas[0] = obj.areas[i];
-            solid::measure_faces(&one, &kEye, &m, kF, kZoom);
-            for (int k = 0; k < 8; ++k) ASSERT_EQ(obj.areapoints[i][k], one.areapoints[0][k]) << i << " " << k;
-            ASSERT_EQ(obj.draw_it[i], one.draw_it[0]) << i;
-            ASSERT_EQ(obj.zbuffer[i], one.zbuffer[0]) << i;
+    for (const bool after_a_frame : {false, true})
+        for (const Model& model : models) {
+            SCOPED_TRACE(std::string(model.name) + (after_a_frame ? ", after a frame" : ""));
+            if (after_a_frame) measure(m);  // an index for the toroid, before the change
+            model.change(&obj);
+            measure(m);
+            static objekt one;
+            for (int i = 0; i <= obj.number; ++i) {
+                one.number = 0;
+                one.areas[0] = obj.areas[i];
+                solid::measure_faces(&one, &kEye, &m, kF, kZoom);
+                ASSERT_EQ(std::memcmp(obj.areapoints[i], one.areapoints[0], sizeof one.areapoints[0]), 0) << i;
+                ASSERT_EQ(std::memcmp(&obj.draw_it[i], &one.draw_it[0], sizeof(float)), 0) << i;
+                ASSERT_EQ(std::memcmp(&obj.zbuffer[i], &one.zbuffer[0], sizeof(double)), 0) << i;
+                const Measured plain = plain_face(obj.areas[i], m);
+                ASSERT_EQ(std::memcmp(obj.areapoints[i], plain.xy, sizeof plain.xy), 0) << i;
+                ASSERT_EQ(std::memcmp(&obj.draw_it[i], &plain.draw_it, sizeof(float)), 0) << i;
+                ASSERT_EQ(std::memcmp(&obj.zbuffer[i], &plain.key, sizeof(double)), 0) << i;
+            }
+            SetUp();
         }
-        SetUp();
-    }
 }
 
 TEST_F(Renderer, DistortedScenesStayOrderedAndInRange) {
@@ -286,6 +341,62 @@ TEST_F(Renderer, DistortedScenesStayOrderedAndInRange) {
     EXPECT_EQ(painted(far), level_sweep(obj));
     // Keys that are not numbers have no depth: nothing is painted.
     EXPECT_EQ(measure(lost).count, 0);
+}
+
+// order_faces on keys set by hand, against a stable sort of the faces that
+// take part: whole keys in spans up to and past what a counting of the key
+// levels takes, and keys that are not whole, huge, infinite or not numbers.
+TEST(OrderFaces, ByKeyThenIndexForKeysOfEveryKind) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double (*key)(int face, std::mt19937& rng);
+    };
+    const Case cases[] = {
+        {"frame keys", [](int, std::mt19937& r) { return std::floor(std::uniform_real_distribution<double>(-77, 69)(r)); }},
+        {"one key", [](int, std::mt19937&) { return 5.0; }},
+        {"signed zeros", [](int i, std::mt19937&) { return i % 3 == 0 ? -0.0 : i % 3 == 1 ? 0.0 : 1.0; }},
+        {"span 1022", [](int i, std::mt19937& r) { return i == 7 ? 1022.0 : std::floor(std::uniform_real_distribution<double>(0, 1022)(r)); }},
+        {"span 1023", [](int i, std::mt19937&) { return i % 2 == 0 ? -3.0 : 1020.0 - i % 5; }},
+        {"span 1024", [](int i, std::mt19937&) { return i % 2 == 0 ? 0.0 : 1024.0 - i % 3; }},
+        {"span 1025", [](int i, std::mt19937&) { return i % 2 == 0 ? 0.0 : 1025.0 - i % 3; }},
+        {"halves", [](int, std::mt19937& r) { return std::floor(std::uniform_real_distribution<double>(-20, 20)(r)) + 0.5; }},
+        {"just above whole numbers", [](int i, std::mt19937&) { return i % 4 == 0 ? -1.0 : (i % 7 + 1) * 1e-20; }},
+        {"millions", [](int, std::mt19937& r) { return 4e6 + std::floor(std::uniform_real_distribution<double>(0, 500)(r)); }},
+        {"near 2^52", [](int i, std::mt19937&) { return 0x1p52 - 4 + i % 9; }},
+        {"beyond 2^53", [](int i, std::mt19937&) { return 0x1p53 + 2.0 * (i % 5); }},
+        {"below -2^52", [](int i, std::mt19937&) { return -0x1p52 - 4 + i % 9; }},
+        {"infinities", [](int i, std::mt19937&) { return i % 5 == 0 ? inf : i % 5 == 1 ? -inf : double(i % 7); }},
+        {"not numbers among them", [](int i, std::mt19937&) { return i % 4 == 0 ? nan : double(i % 11 - 5); }},
+        {"no numbers", [](int, std::mt19937&) { return nan; }},
+    };
+    std::mt19937 rng(22);
+    static objekt ob;
+    ob.number = 143;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i <= ob.number; ++i) {
+            ob.zbuffer[i] = c.key(i, rng);
+            ob.draw_it[i] = i % 5 == 3 ? -1.0f : 0.0f;  // every fifth face turned away
+        }
+        std::vector<int> want;
+        double min = std::numeric_limits<double>::infinity(), max = -min;
+        for (int i = 0; i <= ob.number; ++i) {
+            if (std::isnan(ob.zbuffer[i])) continue;
+            min = std::min(min, ob.zbuffer[i]);
+            max = std::max(max, ob.zbuffer[i]);
+            if (ob.draw_it[i] >= 0.0f) want.push_back(i);
+        }
+        std::stable_sort(want.begin(), want.end(), [&](int a, int b) { return ob.zbuffer[a] < ob.zbuffer[b]; });
+        paint_list list;
+        solid::order_faces(&ob, &list);
+        ASSERT_EQ(std::vector<int>(list.face, list.face + list.count), want);
+        EXPECT_EQ(list.min, min);
+        EXPECT_EQ(list.max, max);
+        for (int n = 0; n < list.count; ++n)
+            EXPECT_EQ(list.color[n], solid::key_colour(ob.zbuffer[list.face[n]], min, max)) << n;
+    }
 }
 
 TEST(KeyColour, Scale) {
