@@ -13,20 +13,21 @@
 
 namespace pc::paths {
 
-// ceil(2^32 / d) for d = 1 .. 1279: the runs along the major axis of lines
-// that lie on the page, and twice them.
+// ceil(2^32 / d) for d = 1 .. 699: the runs along the major axis of lines
+// that lie on the page, and twice the rows of the page.
 struct Reciprocals {
-    static constexpr long long kEnd = 2 * kPageWidth;
+    static constexpr long long kEnd = 2 * kPageHeight;
     uint64_t r[kEnd];
     constexpr Reciprocals() : r() {
         for (uint64_t d = 1; d < kEnd; ++d) r[d] = ((uint64_t{1} << 32) + d - 1) / d;
     }
 };
 inline constexpr Reciprocals kReciprocals;
+static_assert(Reciprocals::kEnd >= kPageWidth, "every run along a line on the page");
 
-// floor(a / b) for 0 < b, without a division where |a| < 2^20 and b < 1280:
+// floor(a / b) for 0 < b, without a division where |a| < 2^20 and b < 700:
 // then |a| * ceil(2^32 / b) exceeds |a| * 2^32 / b by less than 2^20, which
-// carries into the whole part only past a multiple of b (2^32 / b > 2^21).
+// carries into the whole part only past a multiple of b (2^32 / b > 2^22).
 inline long long floor_div_fast(long long a, long long b) {
     const long long m = a < 0 ? -a : a;
     if (m >= (1LL << 20) || b >= Reciprocals::kEnd) {
