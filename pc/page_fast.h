@@ -1,7 +1,7 @@
 // The drawing operations' smallest fast paths, inline where page.cpp and
 // page_fast.cpp call them: a division by a table of reciprocals, a span laid
-// in by masks, a glyph row as one masked store, and the walk of a line with
-// both ends on the page.
+// by overlapping stores, a glyph row as one masked store, and the walk of a
+// line with both ends on the page.
 #pragma once
 
 #include <algorithm>
@@ -40,16 +40,6 @@ inline long long floor_div_fast(long long a, long long b) {
 
 // Sixteen bytes as one value: a vector register where there is one.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
-// For a run of n = 0..32 bytes, 0xFF in the bytes it covers.
-struct SpanMasks {
-    alignas(16) uint8_t m[33][32];
-    constexpr SpanMasks() : m() {
-        for (int n = 0; n <= 32; ++n)
-            for (int i = 0; i < n; ++i) m[n][i] = 0xFF;
-    }
-};
-inline constexpr SpanMasks kSpanMasks;
 
 // Each glyph row byte as eight bytes of 0xFF where its bits are set, so that
 // a row of a glyph is one masked 8-byte store.
