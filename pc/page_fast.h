@@ -1,7 +1,7 @@
 // The drawing operations' smallest fast paths, inline where page.cpp and
 // page_fast.cpp call them: a division by a table of reciprocals, a span laid
-// in by masks, a glyph row as one masked store, and the walk of a line with
-// both ends on the page.
+// by overlapping stores, a glyph row as one masked store, and the walk of a
+// line with both ends on the page.
 #pragma once
 
 #include <algorithm>
@@ -13,20 +13,21 @@
 
 namespace pc::paths {
 
-// ceil(2^32 / d) for d = 1 .. 1279: the runs along the major axis of lines
-// that lie on the page, and twice them.
+// ceil(2^32 / d) for d = 1 .. 699: the runs along the major axis of lines
+// that lie on the page, and twice the rows of the page.
 struct Reciprocals {
-    static constexpr long long kEnd = 2 * kPageWidth;
+    static constexpr long long kEnd = 2 * kPageHeight;
     uint64_t r[kEnd];
     constexpr Reciprocals() : r() {
         for (uint64_t d = 1; d < kEnd; ++d) r[d] = ((uint64_t{1} << 32) + d - 1) / d;
     }
 };
 inline constexpr Reciprocals kReciprocals;
+static_assert(Reciprocals::kEnd >= kPageWidth, "every run along a line on the page");
 
-// floor(a / b) for 0 < b, without a division where |a| < 2^20 and b < 1280:
+// floor(a / b) for 0 < b, without a division where |a| < 2^20 and b < 700:
 // then |a| * ceil(2^32 / b) exceeds |a| * 2^32 / b by less than 2^20, which
-// carries into the whole part only past a multiple of b (2^32 / b > 2^21).
+// carries into the whole part only past a multiple of b (2^32 / b > 2^22).
 inline long long floor_div_fast(long long a, long long b) {
     const long long m = a < 0 ? -a : a;
     if (m >= (1LL << 20) || b >= Reciprocals::kEnd) {
@@ -39,16 +40,6 @@ inline long long floor_div_fast(long long a, long long b) {
 
 // Sixteen bytes as one value: a vector register where there is one.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
-// For a run of n = 0..32 bytes, 0xFF in the bytes it covers.
-struct SpanMasks {
-    alignas(16) uint8_t m[33][32];
-    constexpr SpanMasks() : m() {
-        for (int n = 0; n <= 32; ++n)
-            for (int i = 0; i < n; ++i) m[n][i] = 0xFF;
-    }
-};
-inline constexpr SpanMasks kSpanMasks;
 
 // Each glyph row byte as eight bytes of 0xFF where its bits are set, so that
 // a row of a glyph is one masked 8-byte store.
