@@ -17,16 +17,19 @@ private_xvfb_cleanup() {
     rm -rf "$tmp"
 }
 trap private_xvfb_cleanup EXIT
-# The n CPUs that were idlest over the last half second, by number.
+# The n CPUs that were idlest over the last second, by number; CPU 0, which
+# takes most of the machine's interrupts, only when there are no others.
 idlest_cpus() {
     local a b
     a=$(grep -E '^cpu[0-9]' /proc/stat)
-    sleep 0.5
+    sleep 1
     b=$(grep -E '^cpu[0-9]' /proc/stat)
-    paste <(echo "$a") <(echo "$b") | awk -v n="$1" '
+    paste <(echo "$a") <(echo "$b") | awk '
         { half = NF / 2; busy = 0
           for (i = 2; i <= half; i++) if (i != 5 && i != 6) busy += $(half + i) - $i
-          print busy, substr($1, 4) }' | sort -n | head -n "$1" | awk '{ print $2 }' | sort -n | tr '\n' ' '
+          cpu = substr($1, 4)
+          print (cpu == 0), busy, cpu }' | sort -n -k1,1 -k2,2 | head -n "$1" | awk '{ print $3 }' | sort -n |
+        tr '\n' ' '
 }
 # PRIVATE_XVFB_PIN="S P" keeps the server on CPU S and the program on CPU P
 # (PRIVATE_XVFB_PIN=idle: the two idlest): then neither moves between cores,
