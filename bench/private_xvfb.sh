@@ -33,7 +33,7 @@ idlest_cpus() {
 }
 # PRIVATE_XVFB_PIN="S P" keeps the server on CPU S and the program on CPU P
 # (PRIVATE_XVFB_PIN=idle: the two idlest): then neither moves between cores,
-# and caches, from one round to the next, which halves the spread of a cell.
+# and caches, from one round to the next.
 [[ ${PRIVATE_XVFB_PIN:-} == idle ]] && PRIVATE_XVFB_PIN=$(idlest_cpus 2)
 read -r -a private_xvfb_pin <<<"${PRIVATE_XVFB_PIN:-}"
 pin_server=() pin_program=()
