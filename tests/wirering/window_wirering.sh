@@ -6,11 +6,8 @@ BIN=${1:?usage: window_wirering.sh BIN_DIR}
 wl_init
 wl_start_xvfb
 
-wl_start "$WL_TMP" BGIPATH="$BIN" -- "$BIN/wirering"
-wl_wait_window
 first=$WL_TMP/first.png
-drawn() { has_colour "$1" $G_DRAWING $C_LIGHTGREEN; }
-wait_until 5 "$first" drawn || wl_fail "no toroid in the window"
+wl_start_wirering "$BIN" "$first"
 for colour in $C_LIGHTGREEN $C_MAGENTA $C_BROWN $C_GREY; do
     wl_check "colour #$colour in the first frame" has_colour "$first" $G_DRAWING $colour
 done

@@ -7,11 +7,8 @@ BIN=${1:?usage: window_wirering_pointer.sh BIN_DIR}
 wl_init
 wl_start_xvfb
 
-wl_start "$WL_TMP" BGIPATH="$BIN" -- "$BIN/wirering"
-wl_wait_window
 first=$WL_TMP/first.png
-drawn() { has_colour "$1" $G_DRAWING $C_LIGHTGREEN; }
-wait_until 5 "$first" drawn || wl_fail "no toroid in the window"
+wl_start_wirering "$BIN" "$first"
 read -r ww wh <<<"$(xdotool getwindowgeometry --shell "$WL_WIN" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
 read -r pw ph px py <<<"$(wl_picture_rect "$ww" "$wh")"
 step=$(( pw / 20 ))  # the window's step: a twentieth of the picture's width

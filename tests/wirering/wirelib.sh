@@ -48,3 +48,14 @@ wait_until() {
 # For wait_until: GEOM of the shot differs from / equals the crop REF.
 region_differs() { crop "$3" "$1" "$WL_TMP/region.png"; ! wl_same_pixels "$2" "$WL_TMP/region.png"; }
 region_equals() { crop "$3" "$1" "$WL_TMP/region.png"; wl_same_pixels "$2" "$WL_TMP/region.png"; }
+
+# True when the page shot IMG shows the toroid.
+toroid_drawn() { has_colour "$1" $G_DRAWING $C_LIGHTGREEN; }
+
+# Starts wirering from BIN in a window and waits until a page shot, kept
+# as OUT, shows the toroid.
+wl_start_wirering() {
+    wl_start "$WL_TMP" BGIPATH="$1" -- "$1/wirering"
+    wl_wait_window
+    wait_until 5 "$2" toroid_drawn || wl_fail "no toroid in the window"
+}
