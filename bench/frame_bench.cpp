@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "hosts/files/gif_recorder.h"
 #include "hosts/headless/headless.h"
 #include "pc/keys.h"
+#include "pc/page.h"
 #include "pc/pixels.h"
 #include "solidring/model.h"
 #include "solidring/render.h"
@@ -186,6 +188,39 @@ void BM_SolidringOrder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolidringOrder);
+
+// The painting alone: the ordered faces of each turn of the start-up scene,
+// filled and outlined on a cleared page as a frame paints them.
+void BM_SolidringPaint(benchmark::State& state) {
+    static SolidScene scene;
+    struct Face {
+        solid::areapoints points;
+        uint8_t color;
+    };
+    static std::vector<std::vector<Face>> turns;
+    if (turns.empty()) {
+        for (const ring::matrix& m : scene.turn) {
+            solid::measure_faces(&scene.obj, &kEye, &m, 100.0f, 1.3f);
+            solid::paint_list list;
+            solid::order_faces(&scene.obj, &list);
+            std::vector<Face>& faces = turns.emplace_back();
+            for (int n = 0; n < list.count; ++n) {
+                faces.push_back({{}, list.color[n]});
+                std::copy(std::begin(scene.obj.areapoints[list.face[n]]), std::end(scene.obj.areapoints[list.face[n]]),
+                          faces.back().points);
+            }
+        }
+    }
+    static pc::Page page;
+    size_t n = 0;
+    for (auto _ : state) {
+        pc::page_clear(&page, 0);
+        for (const Face& f : turns[n]) pc::page_fillpoly(&page, 4, f.points, f.color, f.color);
+        benchmark::DoNotOptimize(page.px[0][0]);
+        n = (n + 1) % turns.size();
+    }
+}
+BENCHMARK(BM_SolidringPaint);
 
 // The floor of a frame in a window: clear one page, convert one page.
 void BM_Floor(benchmark::State& state) {
