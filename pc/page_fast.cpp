@@ -5,6 +5,11 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define RING_HAVE_AVX512 1
+#endif
+
 #include "pc/page_paths.h"
 
 namespace pc::paths {
@@ -177,13 +182,30 @@ SideRuns side_runs(long long xa, long long ya, long long xb, long long yb, long 
     return {from.x + FixedWalk::kToCeil, to.x, from.step, to.step, lo, hi, ya, yb};
 }
 
+#ifdef RING_HAVE_AVX512
+#define RING_AVX512 __attribute__((target("avx512bw,avx512vl,bmi2")))
+// span_fast by one masked store for up to 64 pixels: no branch on the
+// span's length, which changes from row to row of a face.
+RING_AVX512 inline void span_masked(Page* page, long long y, long long x0, long long x1, __m512i ink) {
+    x0 = std::max(x0, 0LL);
+    x1 = std::min(x1, static_cast<long long>(kPageWidth - 1));
+    if (x0 > x1) return;
+    uint8_t* d = &page->px[y][x0];
+    const unsigned long long n = static_cast<unsigned long long>(x1 - x0 + 1);
+    if (n <= 64) {
+        _mm512_mask_storeu_epi8(d, _bzhi_u64(~0ull, static_cast<unsigned>(n)), ink);
+        return;
+    }
+    for (unsigned long long i = 0; i + 64 < n; i += 64) _mm512_storeu_si512(d + i, ink);
+    _mm512_storeu_si512(d + n - 64, ink);
+}
+#endif
+
 // The sides from the top corner down one way round, or the other.
 struct Chain {
     SideRuns side[4];
     int n = 0, at = 0;
 };
-
-}  // namespace
 
 // Filled and outlined in one colour, a convex polygon is on each row one run
 // from its leftmost to its rightmost outline pixel. Every outline pixel on a
@@ -193,7 +215,11 @@ struct Chain {
 // column); the fill holds the whole columns between the two crossings. So
 // the runs and the fill meet without a gap, and the fill lies between the
 // outermost runs.
-bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+//
+// Each row's run is laid by lay(y, x0, x1); inlined into each caller, so
+// that one compiled for wider registers lays them with those.
+template <class Lay>
+__attribute__((always_inline)) inline bool convex_rows(int n, const long long* xs, const long long* ys, Lay&& lay) {
     // Sides shorter than the page in y keep the walks' denominators small;
     // corners within 2^12 keep their products far from overflow.
     constexpr long long kReach = 1 << 12;
@@ -243,19 +269,58 @@ bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const lon
                 x1 = std::max(x1, r->right());
             }
         }
-        span_fast(page, y, x0, x1, color);
+        lay(y, x0, x1);
         if (y == y1) return true;
         ra.advance();
         rb.advance();
         // Rows inside both sides.
         for (const long long stop = std::min({ra.last, rb.last, y1}); ++y < stop;) {
-            span_fast(page, y, std::min(ra.inner_left(), rb.inner_left()),
-                      std::max(ra.inner_right(), rb.inner_right()), color);
+            lay(y, std::min(ra.inner_left(), rb.inner_left()), std::max(ra.inner_right(), rb.inner_right()));
             ra.advance();
             rb.advance();
         }
         --y;
     }
+}
+
+bool convex_plain(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    return convex_rows(n, xs, ys, [page, color](long long y, long long x0, long long x1) {
+        span_fast(page, y, x0, x1, color);
+    });
+}
+
+#ifdef RING_HAVE_AVX512
+RING_AVX512 bool convex_masked(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    const __m512i ink = _mm512_set1_epi8(static_cast<char>(color));
+    return convex_rows(n, xs, ys, [page, ink](long long y, long long x0, long long x1) RING_AVX512 {
+        span_masked(page, y, x0, x1, ink);
+    });
+}
+#endif
+
+}  // namespace
+
+bool masked_spans_available() {
+#ifdef RING_HAVE_AVX512
+    static const bool have = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("bmi2");
+    return have;
+#else
+    return false;
+#endif
+}
+
+bool fill_outlined_convex_with(Spans spans, Page* page, int n, const long long* xs, const long long* ys,
+                               uint8_t color) {
+#ifdef RING_HAVE_AVX512
+    if (spans == Spans::masked && masked_spans_available()) return convex_masked(page, n, xs, ys, color);
+#endif
+    (void)spans;
+    return convex_plain(page, n, xs, ys, color);
+}
+
+bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    return fill_outlined_convex_with(masked_spans_available() ? Spans::masked : Spans::plain, page, n, xs, ys, color);
 }
 
 void walk_fast(Page* page, const LineWalk& w, uint8_t color) {

@@ -70,5 +70,11 @@ void fill_monotone_fast(Page* page, const Edges& e, uint8_t color);
 // the same way, filled and outlined in one colour: one span a row. False,
 // drawing nothing, for any other polygon.
 bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color);
+// Its spans laid by plain stores, or by masked ones (AVX-512) where the
+// processor has them; fill_outlined_convex_fast takes the best there is.
+enum class Spans { plain, masked };
+bool masked_spans_available();
+bool fill_outlined_convex_with(Spans spans, Page* page, int n, const long long* xs, const long long* ys,
+                               uint8_t color);
 
 }  // namespace pc::paths

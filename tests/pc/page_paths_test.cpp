@@ -148,6 +148,14 @@ void fill_then_outline_plain(Page* page, int n, const long long* xs, const long 
     }
 }
 
+// The ways of laying spans this machine has: the plain stores, and the
+// masked ones where the processor has them.
+std::vector<paths::Spans> spans_here() {
+    std::vector<paths::Spans> all{paths::Spans::plain};
+    if (paths::masked_spans_available()) all.push_back(paths::Spans::masked);
+    return all;
+}
+
 TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
     struct Range {
         unsigned seed;
@@ -161,30 +169,33 @@ TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
                             {23, 0, 3, kPageHeight - 4, kPageHeight - 1},
                             {24, -20, kPageWidth + 20, -20, kPageHeight + 20},
                             {25, -5000, 5000, -300, kPageHeight + 300}};
-    int taken = 0, left = 0;
-    for (const Range& r : ranges) {
-        std::mt19937_64 rng(r.seed);
-        std::uniform_int_distribution<long long> vx(r.x0, r.x1), vy(r.y0, r.y1);
-        Pair p(r.seed);
-        for (int i = 0; i < 4000; ++i) {
-            const int n = 3 + i % 2;
-            long long xs[4], ys[4];
-            for (int k = 0; k < n; ++k) {
-                xs[k] = vx(rng);
-                ys[k] = vy(rng);
+    for (const paths::Spans spans : spans_here()) {
+        SCOPED_TRACE(spans == paths::Spans::plain ? "plain spans" : "masked spans");
+        int taken = 0, left = 0;
+        for (const Range& r : ranges) {
+            std::mt19937_64 rng(r.seed);
+            std::uniform_int_distribution<long long> vx(r.x0, r.x1), vy(r.y0, r.y1);
+            Pair p(r.seed);
+            for (int i = 0; i < 4000; ++i) {
+                const int n = 3 + i % 2;
+                long long xs[4], ys[4];
+                for (int k = 0; k < n; ++k) {
+                    xs[k] = vx(rng);
+                    ys[k] = vy(rng);
+                }
+                const uint8_t color = static_cast<uint8_t>(i % 16);
+                if (paths::fill_outlined_convex_with(spans, p.fast.get(), n, xs, ys, color)) {
+                    ++taken;
+                    fill_then_outline_plain(p.plain.get(), n, xs, ys, color);
+                } else {
+                    ++left;  // and nothing drawn
+                }
+                ASSERT_TRUE(p.same()) << "seed " << r.seed << " polygon " << i;
             }
-            const uint8_t color = static_cast<uint8_t>(i % 16);
-            if (paths::fill_outlined_convex_fast(p.fast.get(), n, xs, ys, color)) {
-                ++taken;
-                fill_then_outline_plain(p.plain.get(), n, xs, ys, color);
-            } else {
-                ++left;  // and nothing drawn
-            }
-            ASSERT_TRUE(p.same()) << "seed " << r.seed << " polygon " << i;
         }
+        EXPECT_GT(taken, 5000) << "too few convex polygons to say much";
+        EXPECT_GT(left, 5000) << "too few others to see them refused";
     }
-    EXPECT_GT(taken, 5000) << "too few convex polygons to say much";
-    EXPECT_GT(left, 5000) << "too few others to see them refused";
 }
 
 TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
@@ -203,10 +214,12 @@ TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
         {"a side as tall as the page", 3, {10, 40, 20}, {-10, 0, kPageHeight - 10}},
         {"a corner far off", 3, {-4096, 40, 20}, {10, 10, 40}},
     };
-    for (const Case& c : cases) {
-        Pair p(7);
-        EXPECT_FALSE(paths::fill_outlined_convex_fast(p.fast.get(), c.n, c.xs, c.ys, 3)) << c.what;
-        EXPECT_TRUE(p.same()) << c.what;
+    for (const paths::Spans spans : spans_here()) {
+        for (const Case& c : cases) {
+            Pair p(7);
+            EXPECT_FALSE(paths::fill_outlined_convex_with(spans, p.fast.get(), c.n, c.xs, c.ys, 3)) << c.what;
+            EXPECT_TRUE(p.same()) << c.what;
+        }
     }
 }
 
