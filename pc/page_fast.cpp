@@ -184,15 +184,10 @@ SideRuns side_runs(long long xa, long long ya, long long xb, long long yb, long 
 
 #ifdef RING_HAVE_AVX512
 #define RING_AVX512 __attribute__((target("avx512bw,avx512vl,bmi2")))
-// span_fast by one masked store for up to 64 pixels: no branch on the
-// span's length, which changes from row to row of a face.
-RING_AVX512 inline void span_masked(Page* page, long long y, long long x0, long long x1, __m512i ink) {
-    x0 = std::max(x0, 0LL);
-    x1 = std::min(x1, static_cast<long long>(kPageWidth - 1));
-    if (x0 > x1) return;
-    uint8_t* d = &page->px[y][x0];
-    const unsigned long long n = static_cast<unsigned long long>(x1 - x0 + 1);
-    if (n <= 64) {
+// run_fast by one masked store for up to 64 pixels: no branch on the run's
+// length, which changes from row to row of a face.
+RING_AVX512 inline void run_masked(uint8_t* d, unsigned long long n, __m512i ink) {
+    if (__builtin_expect(n <= 64, 1)) {
         _mm512_mask_storeu_epi8(d, _bzhi_u64(~0ull, static_cast<unsigned>(n)), ink);
         return;
     }
@@ -216,15 +211,42 @@ struct Chain {
 // the runs and the fill meet without a gap, and the fill lies between the
 // outermost runs.
 //
-// Each row's run is laid by lay(y, x0, x1); inlined into each caller, so
-// that one compiled for wider registers lays them with those.
+// The runs are laid by lay.run(d, n), n >= 1 pixels from d; the template is
+// inlined into each caller, so that one compiled for wider registers lays
+// them with those.
+// The runs of rows y + 1 .. stop - 1 (the first at `row`), inside both
+// sides, of a polygon within the page's columns: none needs a cut, and each
+// holds a pixel (each side's run does). The walks are locals, so that the
+// stores cannot alias them. Gives the last row laid (or y).
 template <class Lay>
-__attribute__((always_inline)) inline bool convex_rows(int n, const long long* xs, const long long* ys, Lay&& lay) {
+__attribute__((always_inline)) inline long long rows_within(uint8_t* row, long long y, long long stop, SideRuns* ra,
+                                                            SideRuns* rb, const Lay& lay) {
+    long long af = ra->from, at = ra->to, bf = rb->from, bt = rb->to;
+    const long long afs = ra->from_step, ats = ra->to_step, bfs = rb->from_step, bts = rb->to_step;
+    constexpr int F = FixedWalk::kFraction;
+    for (long long k = stop - y - 1; k > 0; --k, row += W) {
+        const long long x0 = std::min(af >> F, bf >> F), x1 = std::max(at >> F, bt >> F);
+        lay.run(row + x0, static_cast<size_t>(x1 - x0 + 1));
+        af += afs;
+        at += ats;
+        bf += bfs;
+        bt += bts;
+    }
+    ra->from = af;
+    ra->to = at;
+    rb->from = bf;
+    rb->to = bt;
+    return std::max(y, stop - 1);
+}
+
+template <class Lay>
+__attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const long long* xs, const long long* ys,
+                                                       const Lay& lay) {
     // Sides shorter than the page in y keep the walks' denominators small;
     // corners within 2^12 keep their products far from overflow.
     constexpr long long kReach = 1 << 12;
     if (n < 3 || n > 4) return false;
-    long long ymin = kReach, ymax = -kReach, turn = 0;
+    long long xmin = kReach, xmax = -kReach, ymin = kReach, ymax = -kReach, turn = 0;
     int top = 0;
     for (int i = 0; i < n; ++i) {
         // Not a remainder by n: that divides.
@@ -235,12 +257,21 @@ __attribute__((always_inline)) inline bool convex_rows(int n, const long long* x
         if (c == 0 || (turn != 0 && (c > 0) != (turn > 0))) return false;  // a straight or other turn
         turn = c;
         if (ys[i] < ymin) top = i;
+        xmin = std::min(xmin, xs[i]);
+        xmax = std::max(xmax, xs[i]);
         ymin = std::min(ymin, ys[i]);
         ymax = std::max(ymax, ys[i]);
     }
     // The rows of the page it spans.
     const long long y0 = std::max(ymin, 0LL), y1 = std::min(ymax, kPageHeight - 1LL);
     if (y0 > y1) return true;
+    // Within the page's columns no run needs a cut.
+    const bool within = xmin >= 0 && xmax < W;
+    const auto cut = [page, &lay](long long y, long long x0, long long x1) {
+        x0 = std::max(x0, 0LL);
+        x1 = std::min(x1, W - 1LL);
+        if (x0 <= x1) lay.run(&page->px[y][x0], static_cast<size_t>(x1 - x0 + 1));
+    };
     // The sides from the top corner down to the bottom, one way round and
     // the other. A flat bottom's row is spanned by the ends of both.
     Chain a, b;
@@ -269,13 +300,18 @@ __attribute__((always_inline)) inline bool convex_rows(int n, const long long* x
                 x1 = std::max(x1, r->right());
             }
         }
-        lay(y, x0, x1);
+        cut(y, x0, x1);
         if (y == y1) return true;
         ra.advance();
         rb.advance();
+        const long long stop = std::min({ra.last, rb.last, y1});
+        if (within) {
+            y = rows_within(page->px[0] + (y + 1) * W, y, stop, &ra, &rb, lay);
+            continue;
+        }
         // Rows inside both sides.
-        for (const long long stop = std::min({ra.last, rb.last, y1}); ++y < stop;) {
-            lay(y, std::min(ra.inner_left(), rb.inner_left()), std::max(ra.inner_right(), rb.inner_right()));
+        for (; ++y < stop;) {
+            cut(y, std::min(ra.inner_left(), rb.inner_left()), std::max(ra.inner_right(), rb.inner_right()));
             ra.advance();
             rb.advance();
         }
@@ -283,18 +319,23 @@ __attribute__((always_inline)) inline bool convex_rows(int n, const long long* x
     }
 }
 
+struct PlainRuns {
+    uint8_t color;
+    void run(uint8_t* d, size_t n) const { run_fast(d, n, color); }
+};
+
 bool convex_plain(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
-    return convex_rows(n, xs, ys, [page, color](long long y, long long x0, long long x1) {
-        span_fast(page, y, x0, x1, color);
-    });
+    return convex_rows(page, n, xs, ys, PlainRuns{color});
 }
 
 #ifdef RING_HAVE_AVX512
-RING_AVX512 bool convex_masked(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
-    const __m512i ink = _mm512_set1_epi8(static_cast<char>(color));
-    return convex_rows(n, xs, ys, [page, ink](long long y, long long x0, long long x1) RING_AVX512 {
-        span_masked(page, y, x0, x1, ink);
-    });
+struct MaskedRuns {
+    __m512i ink;
+    RING_AVX512 void run(uint8_t* d, size_t n) const { run_masked(d, n, ink); }
+};
+
+RING_AVX512 __attribute__((flatten)) bool convex_masked(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    return convex_rows(page, n, xs, ys, MaskedRuns{_mm512_set1_epi8(static_cast<char>(color))});
 }
 #endif
 

@@ -53,15 +53,10 @@ struct RowMasks {
 };
 inline constexpr RowMasks kRowMasks;
 
-// A run of pixels on row y (on the page) from x0 to x1, cut to the page's width.
-inline void span_fast(Page* page, long long y, long long x0, long long x1, uint8_t color) {
-    x0 = std::max(x0, 0LL);
-    x1 = std::min(x1, static_cast<long long>(kPageWidth - 1));
-    if (x0 > x1) return;
-    uint8_t* d = &page->px[y][x0];
-    const size_t n = static_cast<size_t>(x1 - x0 + 1);
-    // Two stores that overlap as much as the span is short: nothing of the
-    // row is read, so no store waits on a load of the line.
+// n >= 1 pixels from d, within one row. Two stores that overlap as much as
+// the run is short: nothing of the row is read, so no store waits on a load
+// of the line.
+inline void run_fast(uint8_t* d, size_t n, uint8_t color) {
     if (n >= 16) {
         Bytes16 ink;
         std::memset(&ink, color, 16);
@@ -81,6 +76,14 @@ inline void span_fast(Page* page, long long y, long long x0, long long x1, uint8
         d[n / 2] = color;
         d[n - 1] = color;
     }
+}
+
+// A run of pixels on row y (on the page) from x0 to x1, cut to the page's width.
+inline void span_fast(Page* page, long long y, long long x0, long long x1, uint8_t color) {
+    x0 = std::max(x0, 0LL);
+    x1 = std::min(x1, static_cast<long long>(kPageWidth - 1));
+    if (x0 > x1) return;
+    run_fast(&page->px[y][x0], static_cast<size_t>(x1 - x0 + 1), color);
 }
 
 // Eight pixels of a glyph row at d: 1 bits take the ink (the colour in
