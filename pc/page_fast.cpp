@@ -196,31 +196,13 @@ RING_AVX512 inline void run_masked(uint8_t* d, unsigned long long n, __m512i ink
 }
 #endif
 
-// The sides from the top corner down one way round, or the other.
-struct Chain {
-    SideRuns side[4];
-    int n = 0, at = 0;
-};
-
-// Filled and outlined in one colour, a convex polygon is on each row one run
-// from its leftmost to its rightmost outline pixel. Every outline pixel on a
-// row lies on a run that holds a pixel within 1/2 of where the outline
-// crosses the row (its ends are whole numbers, so a diagonal crosses whole
-// rows at whole columns, and a flatter line is nearer than 1/2 at the nearest
-// column); the fill holds the whole columns between the two crossings. So
-// the runs and the fill meet without a gap, and the fill lies between the
-// outermost runs.
-//
-// The runs are laid by lay.run(d, n), n >= 1 pixels from d; the template is
-// inlined into each caller, so that one compiled for wider registers lays
-// them with those.
 // The runs of rows y + 1 .. stop - 1 (the first at `row`), inside both
 // sides, of a polygon within the page's columns: none needs a cut, and each
 // holds a pixel (each side's run does). The walks are locals, so that the
-// stores cannot alias them. Gives the last row laid (or y).
+// stores cannot alias them; they are left at row stop.
 template <class Lay>
-__attribute__((always_inline)) inline long long rows_within(uint8_t* row, long long y, long long stop, SideRuns* ra,
-                                                            SideRuns* rb, const Lay& lay) {
+__attribute__((always_inline)) inline void rows_within(uint8_t* row, long long y, long long stop, SideRuns* ra,
+                                                       SideRuns* rb, const Lay& lay) {
     long long af = ra->from, at = ra->to, bf = rb->from, bt = rb->to;
     const long long afs = ra->from_step, ats = ra->to_step, bfs = rb->from_step, bts = rb->to_step;
     constexpr int F = FixedWalk::kFraction;
@@ -236,9 +218,20 @@ __attribute__((always_inline)) inline long long rows_within(uint8_t* row, long l
     ra->to = at;
     rb->from = bf;
     rb->to = bt;
-    return std::max(y, stop - 1);
 }
 
+// Filled and outlined in one colour, a convex polygon is on each row one run
+// from its leftmost to its rightmost outline pixel. Every outline pixel on a
+// row lies on a run that holds a pixel within 1/2 of where the outline
+// crosses the row (its ends are whole numbers, so a diagonal crosses whole
+// rows at whole columns, and a flatter line is nearer than 1/2 at the nearest
+// column); the fill holds the whole columns between the two crossings. So
+// the runs and the fill meet without a gap, and the fill lies between the
+// outermost runs.
+//
+// The runs are laid by lay.run(d, n), n >= 1 pixels from d; the template is
+// inlined into each caller, so that one compiled for wider registers lays
+// them with those.
 template <class Lay>
 __attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const long long* xs, const long long* ys,
                                                        const Lay& lay) {
@@ -265,57 +258,65 @@ __attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const 
     // The rows of the page it spans.
     const long long y0 = std::max(ymin, 0LL), y1 = std::min(ymax, kPageHeight - 1LL);
     if (y0 > y1) return true;
-    // Within the page's columns no run needs a cut.
-    const bool within = xmin >= 0 && xmax < W;
-    const auto cut = [page, &lay](long long y, long long x0, long long x1) {
-        x0 = std::max(x0, 0LL);
-        x1 = std::min(x1, W - 1LL);
-        if (x0 <= x1) lay.run(&page->px[y][x0], static_cast<size_t>(x1 - x0 + 1));
-    };
     // The sides from the top corner down to the bottom, one way round and
     // the other. A flat bottom's row is spanned by the ends of both.
-    Chain a, b;
-    for (auto [c, step] : {std::pair{&a, 1}, std::pair{&b, n - 1}}) {
-        for (int i = top;;) {
-            const int j = i + step < n ? i + step : i + step - n;
-            c->side[c->n++] = side_runs(xs[i], ys[i], xs[j], ys[j], y0);
-            if (c->side[c->at].last < y0) ++c->at;  // above the page
-            if (ys[j] == ymax) break;
-            i = j;
-        }
+    SideRuns a[4], b[4];
+    int na = 0, nb = 0;
+    for (int i = top;;) {
+        const int j = i + 1 < n ? i + 1 : 0;
+        a[na++] = side_runs(xs[i], ys[i], xs[j], ys[j], y0);
+        if (ys[j] == ymax) break;
+        i = j;
     }
-    // Row by row the run from the leftmost to the rightmost pixel of the
-    // sides on it: one side of each chain, or on a corner's row the sides
-    // that meet there too. The sides walked are copies in locals: the
-    // spans' stores could otherwise alias them and keep them out of
-    // registers.
-    SideRuns ra = a.side[a.at], rb = b.side[b.at];
-    for (long long y = y0;; ++y) {
-        // A corner's row, or the first: the sides' own ends bound the runs.
-        long long x0 = std::min(ra.left(), rb.left()), x1 = std::max(ra.right(), rb.right());
-        for (auto [c, r] : {std::pair{&a, &ra}, std::pair{&b, &rb}}) {
-            while (r->last == y && c->at + 1 < c->n) {
-                *r = c->side[++c->at];
-                x0 = std::min(x0, r->left());
-                x1 = std::max(x1, r->right());
-            }
-        }
-        cut(y, x0, x1);
-        if (y == y1) return true;
-        ra.advance();
-        rb.advance();
-        const long long stop = std::min({ra.last, rb.last, y1});
-        if (within) {
-            y = rows_within(page->px[0] + (y + 1) * W, y, stop, &ra, &rb, lay);
-            continue;
-        }
-        // Rows inside both sides.
-        for (; ++y < stop;) {
-            cut(y, std::min(ra.inner_left(), rb.inner_left()), std::max(ra.inner_right(), rb.inner_right()));
+    for (int i = top;;) {
+        const int j = i > 0 ? i - 1 : n - 1;
+        b[nb++] = side_runs(xs[i], ys[i], xs[j], ys[j], y0);
+        if (ys[j] == ymax) break;
+        i = j;
+    }
+    int ia = 0, ib = 0;
+    while (a[ia].last < y0) ++ia;  // above the page; each chain's last side reaches y0
+    while (b[ib].last < y0) ++ib;
+    // Band by band, one side of each chain: each row the run from the
+    // leftmost to the rightmost pixel of the two sides on it. A corner's
+    // row ends one band and starts the next: laid twice, by runs that both
+    // hold the corner's pixel, so together they are the row's one run.
+    // Only on a band's first and last rows can a side's run reach past its
+    // own columns.
+    const bool within = xmin >= 0 && xmax < W;  // no run needs a cut to the page
+    const auto cut = [page, &lay](long long y, const SideRuns& r, const SideRuns& s) {
+        const long long x0 = std::max(std::min(r.left(), s.left()), 0LL);
+        const long long x1 = std::min(std::max(r.right(), s.right()), W - 1LL);
+        if (x0 <= x1) lay.run(&page->px[y][x0], static_cast<size_t>(x1 - x0 + 1));
+    };
+    for (long long y = y0;;) {
+        SideRuns ra = a[ia], rb = b[ib];
+        const long long last = std::min({ra.last, rb.last, y1});
+        cut(y, ra, rb);
+        if (last > y) {
             ra.advance();
             rb.advance();
+            if (within) {
+                rows_within(page->px[y + 1], y, last, &ra, &rb, lay);
+            } else {
+                for (long long r = y + 1; r < last; ++r) {
+                    const long long x0 = std::max(std::min(ra.inner_left(), rb.inner_left()), 0LL);
+                    const long long x1 = std::min(std::max(ra.inner_right(), rb.inner_right()), W - 1LL);
+                    if (x0 <= x1) lay.run(&page->px[r][x0], static_cast<size_t>(x1 - x0 + 1));
+                    ra.advance();
+                    rb.advance();
+                }
+            }
+            cut(last, ra, rb);
         }
-        --y;
+        if (last == y1) return true;
+        // The side that ends here gives way to the next of its chain; the
+        // other goes on from this row.
+        a[ia] = ra;
+        b[ib] = rb;
+        ia += ra.last == last;
+        ib += rb.last == last;
+        y = last;
     }
 }
 
