@@ -120,8 +120,9 @@ void sort_by_first(EdgeWalk* e, int n) {
 // at i = ceil((2m - 1) du / (2 dv)).
 struct SideRuns {
     // In units of 2^-32, each rounded as its end of the run is: `from`
-    // carries FixedWalk::kToCeil where its end is a ceiling.
-    long long from, to, from_step, to_step;
+    // carries FixedWalk::kToCeil where its end is a ceiling. Both ends move
+    // by the same step a row.
+    long long from, to, step;
     long long lo, hi;       // the side's columns
     long long first, last;  // its rows
     // Within the side's columns on every row but its first and last by
@@ -131,8 +132,8 @@ struct SideRuns {
     long long left() const { return std::max(lo, inner_left()); }
     long long right() const { return std::min(hi, inner_right()); }
     void advance() {
-        from += from_step;
-        to += to_step;
+        from += step;
+        to += step;
     }
 };
 
@@ -143,43 +144,36 @@ struct SideRuns {
 // than 350 * 700 < 2^18 units, and a value that is not a whole number lies
 // at least 2^32 / den > 2^22 units from the whole numbers on either side:
 // the walk's whole part is the floor, and that of walk + kToCeil the ceiling.
-FixedWalk linear_from(long long p, long long q, long long den) {
-    const long long pw = floor_div_fast(p, den), qw = floor_div_fast(q, den);
-    const auto r = static_cast<long long>(kReciprocals.r[den]);
-    FixedWalk w{};
-    w.x = pw * (1LL << FixedWalk::kFraction) + (p - pw * den) * r;
-    w.step = qw * (1LL << FixedWalk::kFraction) + (q - qw * den) * r;
-    return w;
+long long linear_at(long long p, long long den, long long r) {
+    const long long w = floor_div_fast(p, den);
+    return w * (1LL << FixedWalk::kFraction) + (p - w * den) * r;
 }
 
 // The side from (xa, ya) down to (xb, yb), from row y0 on (or its first).
+// Both ends of its runs move by q / den a row, q = +-2 |dx| and den = 2 dy:
+// - along y (dy > |dx|), one pixel a row: x = xa + floor((dy + k q) /
+//   (2 dy)) going right, its ceiling minus one going left, so both ends
+//   are (2 dy xa +- dy + k q) / den, rounded the same way;
+// - along x (0 < dy <= |dx|), rounded up from (2 dy xa - |dx| + k q) / den,
+//   and down from (2 dy xa + |dx| - 1 + k q) / den, either way round (the
+//   left end is row k's run m = k going right, m = dy - k going left);
+// - a row (dy == 0): the whole side.
+// Selected without branches: a side's way is as likely one as another.
 SideRuns side_runs(long long xa, long long ya, long long xb, long long yb, long long y0) {
     const long long k0 = std::max(y0 - ya, 0LL);
-    const auto linear = [k0](long long p, long long q, long long den) { return linear_from(p + k0 * q, q, den); };
     const long long lo = std::min(xa, xb), hi = std::max(xa, xb);
     const long long adx = hi - lo, ady = yb - ya;
-    FixedWalk from, to;  // rounded up, then down
-    if (ady > adx) {
-        const long long du = ady, dv = adx;
-        // x = xa + floor((du + 2 dv k) / (2 du)), or xa minus that: a ceiling.
-        from = to = xb >= xa ? linear(2 * du * xa + du, 2 * dv, 2 * du) : linear(2 * du * xa - du, -2 * dv, 2 * du);
-        if (xb >= xa)
-            from.x -= FixedWalk::kToCeil;  // its ceiling is the floor
-        else
-            to.x += FixedWalk::kToCeil;  // its floor is the ceiling
-    } else if (ady == 0) {  // one row, the whole side
-        from = linear(lo, 0, 1);
-        to = linear(hi, 0, 1);
-    } else if (xb >= xa) {  // the left end is the upper one: row k is run m = k
-        const long long du = adx, dv = ady;
-        from = linear(2 * dv * xa - du, 2 * du, 2 * dv);
-        to = linear(2 * dv * xa + du - 1, 2 * du, 2 * dv);
-    } else {  // the left end is the lower one: row k is run m = dv - k
-        const long long du = adx, dv = ady;
-        from = linear(2 * dv * xb + (2 * dv - 1) * du, -2 * du, 2 * dv);
-        to = linear(2 * dv * xb + (2 * dv + 1) * du - 1, -2 * du, 2 * dv);
-    }
-    return {from.x + FixedWalk::kToCeil, to.x, from.step, to.step, lo, hi, ya, yb};
+    const bool steep = ady > adx, right = xb >= xa, row = ady == 0;
+    const long long den = row ? 1 : 2 * ady;
+    const long long q = row ? 0 : right ? 2 * adx : -2 * adx;
+    const long long base = 2 * ady * xa;
+    const long long pa = steep ? base + (right ? ady : -ady) : row ? lo : base - adx;
+    const long long pb = steep ? pa : row ? hi : base + adx - 1;
+    const long long ceil_a = steep && right ? 0 : FixedWalk::kToCeil;
+    const long long ceil_b = steep && !right ? FixedWalk::kToCeil : 0;
+    const auto r = static_cast<long long>(kReciprocals.r[den]);
+    const long long step = linear_at(q, den, r);
+    return {linear_at(pa + k0 * q, den, r) + ceil_a, linear_at(pb + k0 * q, den, r) + ceil_b, step, lo, hi, ya, yb};
 }
 
 #ifdef RING_HAVE_AVX512
@@ -204,15 +198,15 @@ template <class Lay>
 __attribute__((always_inline)) inline void rows_within(uint8_t* row, long long y, long long stop, SideRuns* ra,
                                                        SideRuns* rb, const Lay& lay) {
     long long af = ra->from, at = ra->to, bf = rb->from, bt = rb->to;
-    const long long afs = ra->from_step, ats = ra->to_step, bfs = rb->from_step, bts = rb->to_step;
+    const long long as = ra->step, bs = rb->step;
     constexpr int F = FixedWalk::kFraction;
     for (long long k = stop - y - 1; k > 0; --k, row += W) {
         const long long x0 = std::min(af >> F, bf >> F), x1 = std::max(at >> F, bt >> F);
         lay.run(row + x0, static_cast<size_t>(x1 - x0 + 1));
-        af += afs;
-        at += ats;
-        bf += bfs;
-        bt += bts;
+        af += as;
+        at += as;
+        bf += bs;
+        bt += bs;
     }
     ra->from = af;
     ra->to = at;
