@@ -18,12 +18,17 @@ void my_convert(float value, char* str) {
         return;
     }
     const double mag = std::trunc(std::fabs(static_cast<double>(value)));
-    char text[32];  // formatted here, then at most five characters copied
     if (mag <= 99999.0) {
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(mag));
-        std::snprintf(str, 6, "%.5s", text);
+        // Up to five digits, written out by hand: the panel shows seven
+        // numbers a frame, and a formatted print costs more than the digits.
+        char digits[5];
+        int n = 0;
+        for (long v = static_cast<long>(mag); n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+        for (int i = 0; i < n; ++i) str[i] = digits[n - 1 - i];
+        str[n] = '\0';
         return;
     }
+    char text[32];  // formatted here, then at most five characters copied
     // Beyond five digits: leading digits and a power of ten, truncated so the
     // text never claims more than the value holds ("1.2e5" for 129999).
     int exp = static_cast<int>(std::floor(std::log10(mag)));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "core/numtext.h"
 
@@ -30,6 +31,13 @@ TEST(MyConvert, IntegerPartOfTheMagnitude) {
         {-0.99f, "0"},   {-999.5f, "999"}, {69.99998f, "69"}, {5.9f, "5"}, {-0.7f, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(convert(c.value), c.text) << c.value;
+}
+
+TEST(MyConvert, EveryWholeNumberBelowTenToTheFiveIsItsDigits) {
+    for (int v = 0; v <= 99999; ++v) {
+        ASSERT_EQ(convert(static_cast<float>(v)), std::to_string(v));
+        ASSERT_EQ(convert(-static_cast<float>(v) - 0.5f), std::to_string(v));
+    }
 }
 
 TEST(MyConvert, LargeMagnitudesTellTheTruth) {
