@@ -186,6 +186,45 @@ float facing(__m128 p0, __m128 p1, __m128 p2, __m128d eye_xy, __m128d eye_z) {
 }
 #endif
 
+// Whether every slot of faces 0..faces-1 names one of the index's corners.
+bool slots_in_range(const corner_index& ix, int faces) {
+#if defined(__SSE2__)
+    // Eight slots a step: a slot beyond the last corner leaves a remainder
+    // after the saturating subtraction.
+    const __m128i last = _mm_set1_epi16(static_cast<short>(ix.count - 1));
+    __m128i beyond = _mm_setzero_si128();
+    int j = 0;
+    for (; j + 8 <= 4 * faces; j += 8)
+        beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ix.slot[j])), last));
+    if (j < 4 * faces)  // the four slots of an odd last face
+        beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&ix.slot[j])), last));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
+#else
+    for (int j = 0; j < 4 * faces; ++j)
+        if (ix.slot[j] >= ix.count) return false;
+    return true;
+#endif
+}
+
+// Each face's key: its z sum truncated toward zero, held as a double.
+void keys(const float* zsum, int faces, double* key) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four a step: truncated through 32-bit integers with the sign kept for
+    // -0, where a float has a fraction at all (below 2^23).
+    const __m128 sign = _mm_set1_ps(-0.0f), whole = _mm_set1_ps(0x1p23f);
+    for (; i + 4 <= faces; i += 4) {
+        const __m128 z = _mm_loadu_ps(&zsum[i]);
+        const __m128 fraction = _mm_cmplt_ps(_mm_andnot_ps(sign, z), whole);  // false for NaN
+        const __m128 t = _mm_or_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(z)), _mm_and_ps(z, sign));
+        const __m128 k = _mm_or_ps(_mm_and_ps(fraction, t), _mm_andnot_ps(fraction, z));
+        _mm_storeu_pd(&key[i], _mm_cvtps_pd(k));
+        _mm_storeu_pd(&key[i + 2], _mm_cvtps_pd(_mm_movehl_ps(k, k)));
+    }
+#endif
+    for (; i < faces; ++i) key[i] = std::trunc(static_cast<double>(zsum[i]));
+}
+
 // Measures faces 0..faces-1 through the corner index, checking as it goes
 // that every corner names a distinct corner with its bits. False when the
 // index does not fit the faces; what was written then is of no use.
@@ -196,7 +235,8 @@ bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ri
     turned_corners t;
     turn_corners(ix, augpos, rotmat, f, zoom, &t);
 
-    const unsigned count = static_cast<unsigned>(ix.count);
+    if (!slots_in_range(ix, faces)) return false;
+    float zsum[kMaxAreas];
 #if defined(__SSE2__)
     const __m128d eye_xy = _mm_set_pd(augpos->y, augpos->x), eye_z = _mm_set_sd(augpos->z);
     __m128i same = _mm_set1_epi32(-1);
@@ -207,7 +247,6 @@ bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ri
     for (int i = 0; i < faces; ++i) {
         const uint16_t* slot = &ix.slot[4 * i];
         const unsigned n0 = slot[0], n1 = slot[1], n2 = slot[2], n3 = slot[3];
-        if ((n0 >= count) | (n1 >= count) | (n2 >= count) | (n3 >= count)) return false;
         const ring::vektor* p = ob->areas[i].p;
         double* xy = ob->areapoints[i];
 #if defined(__SSE2__)
@@ -234,9 +273,9 @@ bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ri
         // The eye as a vector from the origin, not from the face.
         ob->draw_it[i] = dotprod(augpos, &normal);
 #endif
-        const float zsum = 0.0f + t.pos[n0].z + t.pos[n1].z + t.pos[n2].z + t.pos[n3].z;
-        ob->zbuffer[i] = std::trunc(static_cast<double>(zsum));
+        zsum[i] = 0.0f + t.pos[n0].z + t.pos[n1].z + t.pos[n2].z + t.pos[n3].z;
     }
+    keys(zsum, faces, ob->zbuffer);
 #if defined(__SSE2__)
     return _mm_movemask_epi8(same) == 0xFFFF;
 #else

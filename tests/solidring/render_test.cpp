@@ -262,6 +262,13 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
          [](objekt* o) { std::swap(o->corners.slot[5], o->corners.slot[6]); }},
         {"index junk", [](objekt* o) { std::memset(static_cast<void*>(&o->corners), 0x5a, sizeof o->corners); }},
         {"index count short", [](objekt* o) { o->corners.count = 3; }},
+        {"index slot beyond the corners in an odd last face",  // a stale corner there with its bits
+         [](objekt* o) {
+             o->number = 70;
+             const int beyond = o->corners.count;
+             o->corners.slot[4 * 70 + 3] = static_cast<uint16_t>(beyond);
+             o->corners.corner[beyond] = o->areas[70].p[3];
+         }},
     };
     const matrix m = rotation(70.0f, kP1, kP2);
     for (const bool after_a_frame : {false, true})
