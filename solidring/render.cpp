@@ -246,21 +246,31 @@ bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ri
 #endif
     for (int i = 0; i < faces; ++i) {
         const uint16_t* slot = &ix.slot[4 * i];
-        const unsigned n0 = slot[0], n1 = slot[1], n2 = slot[2], n3 = slot[3];
         const ring::vektor* p = ob->areas[i].p;
         double* xy = ob->areapoints[i];
 #if defined(__SSE2__)
-        same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi32(load(&p[0]), load(&ix.corner[n0])),
-                                                 _mm_cmpeq_epi32(load(&p[1]), load(&ix.corner[n1]))));
-        same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi32(load(&p[2]), load(&ix.corner[n2])),
-                                                 _mm_cmpeq_epi32(load(&p[3]), load(&ix.corner[n3]))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(xy), load(&t.s[n0]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2), load(&t.s[n1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 4), load(&t.s[n2]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 6), load(&t.s[n3]));
-        ob->draw_it[i] = facing(_mm_loadu_ps(&t.pos[n0].x), _mm_loadu_ps(&t.pos[n1].x),
-                                _mm_loadu_ps(&t.pos[n2].x), eye_xy, eye_z);
+        // A corner's three records (its bits, turned, pixel) lie at one byte
+        // offset from three bases.
+        static_assert(sizeof(ring::vektor) == 16 && sizeof(screen_point) == 16);
+        const size_t o0 = size_t{slot[0]} * 16, o1 = size_t{slot[1]} * 16;
+        const size_t o2 = size_t{slot[2]} * 16, o3 = size_t{slot[3]} * 16;
+        const char* bits = reinterpret_cast<const char*>(ix.corner);
+        const char* turned = reinterpret_cast<const char*>(t.pos);
+        const char* screen = reinterpret_cast<const char*>(t.s);
+        auto check_and_copy = [&](int k, size_t o) {
+            same = _mm_and_si128(same, _mm_cmpeq_epi32(load(&p[k]), load(bits + o)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k), load(screen + o));
+        };
+        check_and_copy(0, o0);
+        check_and_copy(1, o1);
+        check_and_copy(2, o2);
+        check_and_copy(3, o3);
+        auto corner = [&](size_t o) { return _mm_loadu_ps(reinterpret_cast<const float*>(turned + o)); };
+        ob->draw_it[i] = facing(corner(o0), corner(o1), corner(o2), eye_xy, eye_z);
+        auto z = [&](size_t o) { return reinterpret_cast<const float*>(turned + o)[2]; };
+        zsum[i] = 0.0f + z(o0) + z(o1) + z(o2) + z(o3);
 #else
+        const unsigned n0 = slot[0], n1 = slot[1], n2 = slot[2], n3 = slot[3];
         fits &= same_bits(p[0], ix.corner[n0]) & same_bits(p[1], ix.corner[n1]) &
                 same_bits(p[2], ix.corner[n2]) & same_bits(p[3], ix.corner[n3]);
         const unsigned n[4] = {n0, n1, n2, n3};
@@ -272,8 +282,8 @@ bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ri
         face_normal(&t.pos[n0].x, &t.pos[n1].x, &t.pos[n2].x, &normal);
         // The eye as a vector from the origin, not from the face.
         ob->draw_it[i] = dotprod(augpos, &normal);
-#endif
         zsum[i] = 0.0f + t.pos[n0].z + t.pos[n1].z + t.pos[n2].z + t.pos[n3].z;
+#endif
     }
     keys(zsum, faces, ob->zbuffer);
 #if defined(__SSE2__)
