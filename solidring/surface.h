@@ -15,10 +15,13 @@ inline float dotprod(const ring::vektor* v, const ring::vektor* w) {
     return static_cast<float>(sum);
 }
 
-// The normal (P1 - P0) x (P1 - P2) of the face with corners p0, p1, p2 (x,
-// y, z each). Not normalised: its length is the area of the parallelogram of
-// the two edges. Writes x, y, z of n; its w stays.
-inline void face_normal(const float* p0, const float* p1, const float* p2, ring::vektor* n) {
+// The normal (V1 - V0) x (V1 - V2) of the face whose corners are rows 0..2 of
+// points (row 3 is not read). Not normalised: its length is the area of the
+// parallelogram of the two edges. Writes x, y, z of n; its w stays.
+inline void norm_vektor(const ring::matrix* points, ring::vektor* n) {
+    const float* p0 = points->m[0];
+    const float* p1 = points->m[1];
+    const float* p2 = points->m[2];
     // The two edges meeting at vertex 1, each component rounded to float.
     const float v[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
     const float w[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
@@ -28,12 +31,6 @@ inline void face_normal(const float* p0, const float* p1, const float* p2, ring:
     n->x = cross(v[1], w[2], v[2], w[1]);
     n->y = cross(v[2], w[0], v[0], w[2]);
     n->z = cross(v[0], w[1], v[1], w[0]);
-}
-
-// The normal of the face whose corners are rows 0..2 of points (row 3 is not
-// read), as face_normal gives it.
-inline void norm_vektor(const ring::matrix* points, ring::vektor* n) {
-    face_normal(points->m[0], points->m[1], points->m[2], n);
 }
 
 }  // namespace solid

@@ -230,8 +230,9 @@ Measured plain_face(const solid::area& a, const matrix& m) {
 
 // Faces share corners, and each distinct corner is done once through an
 // index kept in the objekt: each face must still measure, to the bit, as it
-// does on its own and as the plain way does it, also where a corner differs from its neighbour's a little
-// or only in w, and where the model or the index changed after a frame.
+// does on its own, as measure_faces_plain does it and as the plain way does
+// it, also where a corner differs from its neighbour's a little or only in w,
+// and where the model or the index changed after a frame.
 TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
     struct Model {
         const char* name;
@@ -276,7 +277,14 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
             SCOPED_TRACE(std::string(model.name) + (after_a_frame ? ", after a frame" : ""));
             if (after_a_frame) measure(m);  // an index for the toroid, before the change
             model.change(&obj);
+            static objekt unvectorised;
+            unvectorised = obj;
+            solid::measure_faces_plain(&unvectorised, &kEye, &m, kF, kZoom);
             measure(m);
+            const int faces = obj.number + 1;
+            EXPECT_EQ(std::memcmp(obj.areapoints, unvectorised.areapoints, faces * sizeof obj.areapoints[0]), 0);
+            EXPECT_EQ(std::memcmp(obj.draw_it, unvectorised.draw_it, faces * sizeof obj.draw_it[0]), 0);
+            EXPECT_EQ(std::memcmp(obj.zbuffer, unvectorised.zbuffer, faces * sizeof obj.zbuffer[0]), 0);
             static objekt one;
             for (int i = 0; i <= obj.number; ++i) {
                 one.number = 0;
