@@ -109,7 +109,7 @@ bool slots_in_range(const corner_index& ix, int faces) {
     const __m128i last = _mm_set1_epi16(static_cast<short>(ix.count - 1));
     __m128i beyond = _mm_setzero_si128();
     int j = 0;
-    auto at = [&ix](int j) { return reinterpret_cast<const __m128i*>(&ix.slot[j]); };
+    auto at = [&ix](int from) { return reinterpret_cast<const __m128i*>(&ix.slot[from]); };
     for (; j + 8 <= 4 * faces; j += 8) beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadu_si128(at(j)), last));
     if (j < 4 * faces)  // the four slots of an odd last face
         beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadl_epi64(at(j)), last));
