@@ -54,7 +54,7 @@ void turn_corners(const corner_index& ix, const ring::vektor* augpos, const ring
         _mm_storeu_ps(&t->pos[n].x, _mm_shuffle_ps(txy, tz, _MM_SHUFFLE(1, 0, 1, 0)));
         _mm_storeu_ps(&t->pos[n + 1].x, _mm_shuffle_ps(txy, tz, _MM_SHUFFLE(1, 1, 3, 2)));
 
-        // onto_plane
+        // Onto the plane, as onto_plane puts a point there.
         const __m128d r = _mm_cvtps_pd(_mm_mul_ps(_mm_movehl_ps(hi, hi), zoom4));
         const __m128d px = _mm_cvtps_pd(tx), py = _mm_cvtps_pd(ty), pz = _mm_cvtps_pd(tz);
         const __m128d d = _mm_sub_pd(ez, pz);
@@ -69,10 +69,10 @@ void turn_corners(const corner_index& ix, const ring::vektor* augpos, const ring
         // pixel: truncated through 32-bit integers, the sign kept for -0;
         // a value beyond their range (or not finite) the plain way.
         __m128d sx = _mm_add_pd(plane_x, centre_x), sy = _mm_sub_pd(centre_y, plane_y);
-        const __m128i ix_ = _mm_cvttpd_epi32(sx), iy = _mm_cvttpd_epi32(sy);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_unpacklo_epi64(ix_, iy), indefinite)) == 0) {
-            sx = _mm_or_pd(_mm_cvtepi32_pd(ix_), _mm_and_pd(sx, sign));
-            sy = _mm_or_pd(_mm_cvtepi32_pd(iy), _mm_and_pd(sy, sign));
+        const __m128i int_x = _mm_cvttpd_epi32(sx), int_y = _mm_cvttpd_epi32(sy);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_unpacklo_epi64(int_x, int_y), indefinite)) == 0) {
+            sx = _mm_or_pd(_mm_cvtepi32_pd(int_x), _mm_and_pd(sx, sign));
+            sy = _mm_or_pd(_mm_cvtepi32_pd(int_y), _mm_and_pd(sy, sign));
         } else {
             double ox[2], oy[2];
             _mm_storeu_pd(ox, sx);
