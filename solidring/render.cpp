@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "pc/graphics.h"
+#include "solidring/measure_fast.h"
 #include "solidring/surface.h"
 
 namespace solid {
@@ -125,15 +126,35 @@ bool measure_indexed(objekt* ob, int faces, const ring::vektor* augpos, const ri
 
 }  // namespace
 
-void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
-                   float zoom) {
+namespace {
+
+using indexed_pass = bool (*)(objekt*, int, const ring::vektor*, const ring::matrix*, float, float);
+
+void measure_with(indexed_pass measure, objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat,
+                  float f, float zoom) {
     const int faces = last_face(ob) + 1;
     if (faces <= 0) return;
     // An index left from other faces (a model built anew or edited) is found
     // out on the way; the frame is then measured again with a new one.
-    if (measure_indexed(ob, faces, augpos, rotmat, f, zoom)) return;
+    if (measure(ob, faces, augpos, rotmat, f, zoom)) return;
     build_index(ob, faces);
-    measure_indexed(ob, faces, augpos, rotmat, f, zoom);  // fits: just built from these faces
+    measure(ob, faces, augpos, rotmat, f, zoom);  // fits: just built from these faces
+}
+
+}  // namespace
+
+void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
+                   float zoom) {
+#if RING_MEASURE_FAST
+    measure_with(measure_indexed_fast, ob, augpos, rotmat, f, zoom);
+#else
+    measure_with(measure_indexed, ob, augpos, rotmat, f, zoom);
+#endif
+}
+
+void measure_faces_plain(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
+                         float zoom) {
+    measure_with(measure_indexed, ob, augpos, rotmat, f, zoom);
 }
 
 int key_colour(double key, double min, double max) {

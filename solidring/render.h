@@ -35,6 +35,10 @@ struct paint_list {
 // objekt's corner index anew where it does not fit those faces.
 void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
                    float zoom);
+// The same, to the bit, without the processor's vector lanes: what
+// measure_faces does where it has none, and its reference in the tests.
+void measure_faces_plain(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
+                         float zoom);
 
 // The faces with draw_it >= 0, by ascending key and then face index, each
 // coloured (key - min) * 15 / (max - min) truncated. Faces whose key is not a

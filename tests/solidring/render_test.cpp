@@ -230,8 +230,9 @@ Measured plain_face(const solid::area& a, const matrix& m) {
 
 // Faces share corners, and each distinct corner is done once through an
 // index kept in the objekt: each face must still measure, to the bit, as it
-// does on its own and as the plain way does it, also where a corner differs from its neighbour's a little
-// or only in w, and where the model or the index changed after a frame.
+// does on its own, as measure_faces_plain does it and as the plain way does
+// it, also where a corner differs from its neighbour's a little or only in w,
+// and where the model or the index changed after a frame.
 TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
     struct Model {
         const char* name;
@@ -262,6 +263,13 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
          [](objekt* o) { std::swap(o->corners.slot[5], o->corners.slot[6]); }},
         {"index junk", [](objekt* o) { std::memset(static_cast<void*>(&o->corners), 0x5a, sizeof o->corners); }},
         {"index count short", [](objekt* o) { o->corners.count = 3; }},
+        {"index slot beyond the corners in an odd last face",  // a stale corner there with its bits
+         [](objekt* o) {
+             o->number = 70;
+             const int beyond = o->corners.count;
+             o->corners.slot[4 * 70 + 3] = static_cast<uint16_t>(beyond);
+             o->corners.corner[beyond] = o->areas[70].p[3];
+         }},
     };
     const matrix m = rotation(70.0f, kP1, kP2);
     for (const bool after_a_frame : {false, true})
@@ -269,7 +277,14 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
             SCOPED_TRACE(std::string(model.name) + (after_a_frame ? ", after a frame" : ""));
             if (after_a_frame) measure(m);  // an index for the toroid, before the change
             model.change(&obj);
+            static objekt unvectorised;
+            unvectorised = obj;
+            solid::measure_faces_plain(&unvectorised, &kEye, &m, kF, kZoom);
             measure(m);
+            const int faces = obj.number + 1;
+            EXPECT_EQ(std::memcmp(obj.areapoints, unvectorised.areapoints, faces * sizeof obj.areapoints[0]), 0);
+            EXPECT_EQ(std::memcmp(obj.draw_it, unvectorised.draw_it, faces * sizeof obj.draw_it[0]), 0);
+            EXPECT_EQ(std::memcmp(obj.zbuffer, unvectorised.zbuffer, faces * sizeof obj.zbuffer[0]), 0);
             static objekt one;
             for (int i = 0; i <= obj.number; ++i) {
                 one.number = 0;
@@ -285,6 +300,61 @@ TEST_F(Renderer, EachFaceMeasuresAsOnItsOwn) {
             }
             SetUp();
         }
+}
+
+// Pixels at the edges of their conversion, each as calc puts it, to the bit:
+// -0 just left of or above the page, values past 32-bit integers and past
+// 2^52, corners at the eye's plane, infinite and not numbers. Face i has
+// corners i .. i + 3 of the table (wrapping round); their count is odd.
+TEST(MeasureFaces, PixelsAsCalcPutsThem) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // f = 0 and z = 0: a corner's plane point is (x, y) times w.
+    const vektor eye{-320.5f, 0.0f, -100.0f, 0.0f};
+    const vektor corners[] = {
+        {10.25f, 20.75f, 0.0f, 1.0f},         // on the page
+        {-320.5f, 0.0f, 0.0f, 1.0f},          // x + 320 = -0.5: -0
+        {0.0f, 200.5f, 0.0f, 1.0f},           // 200 - y = -0.5: -0
+        {-0.25f, -0.25f, 0.0f, 1.0f},         // beside the centre
+        {3e9f, -3e9f, 0.0f, 1.0f},            // past 32-bit integers
+        {1.0f, 1.0f, 0.0f, 2.5e9f},           // the same by w
+        {1e17f, -1e17f, 0.0f, 1.0f},          // past 2^52
+        {5.0f, 5.0f, -100.0f, 1.0f},          // at the eye's plane
+        {inf, 0.0f, 0.0f, 1.0f},
+        {nan, 1.0f, 0.0f, 1.0f},
+    };
+    constexpr int kCorners = sizeof corners / sizeof corners[0];
+    const matrix m = identity();
+    static objekt obj, unvectorised;
+    obj.number = kCorners - 1;
+    for (int i = 0; i < kCorners; ++i)
+        for (int k = 0; k < 4; ++k) obj.areas[i].p[k] = corners[(i + k) % kCorners];
+    unvectorised = obj;
+    solid::measure_faces(&obj, &eye, &m, 0.0f, 1.0f);
+    solid::measure_faces_plain(&unvectorised, &eye, &m, 0.0f, 1.0f);
+    for (int i = 0; i < kCorners; ++i) {
+        SCOPED_TRACE(i);
+        for (int k = 0; k < 4; ++k) {
+            const vektor& c = obj.areas[i].p[k];
+            vektor pos;
+            ring::vekXmat(&c, &m, &pos);
+            const solid::screen_point s = solid::calc(&pos, &eye, c.w, 0.0f);
+            EXPECT_EQ(std::memcmp(&obj.areapoints[i][2 * k], &s.x, sizeof s.x), 0) << k << ": " << s.x;
+            EXPECT_EQ(std::memcmp(&obj.areapoints[i][2 * k + 1], &s.y, sizeof s.y), 0) << k << ": " << s.y;
+        }
+    }
+    EXPECT_EQ(std::memcmp(obj.areapoints, unvectorised.areapoints, kCorners * sizeof obj.areapoints[0]), 0);
+    // Which NaN a sum of two NaNs gives depends on the order a compiler puts
+    // the operands in, in the plain pass too: any NaN stands for any.
+    auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    for (int i = 0; i < kCorners; ++i) {
+        EXPECT_TRUE(same(obj.draw_it[i], unvectorised.draw_it[i])) << i;
+        EXPECT_TRUE(same(obj.zbuffer[i], unvectorised.zbuffer[i])) << i;
+    }
+    // The table's edges are met: -0, and whole values too wide for 32 bits.
+    EXPECT_TRUE(std::signbit(obj.areapoints[1][0]) && obj.areapoints[1][0] == 0.0);
+    EXPECT_TRUE(std::signbit(obj.areapoints[2][1]) && obj.areapoints[2][1] == 0.0);
+    EXPECT_EQ(obj.areapoints[4][0], 3e9 + 320);
 }
 
 TEST_F(Renderer, DistortedScenesStayOrderedAndInRange) {
