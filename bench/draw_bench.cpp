@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/font.h"
+#include "pc/graphics.h"
 #include "pc/page.h"
 
 namespace {
@@ -40,6 +41,26 @@ void BM_FillPolyFace(benchmark::State& state) {
     for (auto _ : state) pc::page_fillpoly(&page, 4, quad, 15, 15);
 }
 BENCHMARK(BM_FillPolyFace);
+
+// A face of a few pixels, as the far side of the ring has: what a face
+// costs before and around its spans.
+void BM_FillPolySmallFace(benchmark::State& state) {
+    const double quad[] = {392, 215, 395, 215, 395, 213, 392, 212};
+    for (auto _ : state) pc::page_fillpoly(&page, 4, quad, 15, 15);
+}
+BENCHMARK(BM_FillPolySmallFace);
+
+// The same face as the shaded viewer draws it: colour and fill set, then
+// the polygon on the layer's active page.
+void BM_FillPolySmallFaceThroughTheLayer(benchmark::State& state) {
+    const double quad[] = {392, 215, 395, 215, 395, 213, 392, 212};
+    for (auto _ : state) {
+        pc::setcolor(15);
+        pc::setfillstyle(1, 15);
+        pc::fillpoly(4, quad);
+    }
+}
+BENCHMARK(BM_FillPolySmallFaceThroughTheLayer);
 
 void BM_OutTextPanelRow(benchmark::State& state) {
     const pc::Font& font = pc::builtin_font();

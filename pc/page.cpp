@@ -312,58 +312,83 @@ void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t colo
     for (int y = top; y <= bottom; ++y) paths::span_fast(page, y, left, right, color);
 }
 
-void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
-    constexpr int kMaxVertices = 8;
-    if (n <= 0) return;
-    n = std::min(n, kMaxVertices);
+namespace {
+
+// Vertices past this many are not drawn.
+constexpr int kMaxVertices = 8;
+
+// The vertices truncated to integers, when every coordinate truncates into
+// exact range; false otherwise (NaN fails the comparisons). One test for
+// all of them, as they almost always pass.
+bool exact_vertices(int n, const coord* xy, long long* xs, long long* ys) {
+    constexpr double lim = kExact + 1;  // |v| < lim <=> |trunc(v)| <= kExact
+    bool in = true;
+    for (int i = 0; i < 2 * n; ++i) in &= std::fabs(xy[i]) < lim;
+    if (!in) return false;
+    for (int i = 0; i < n; ++i) {
+        xs[i] = static_cast<long long>(xy[2 * i]);
+        ys[i] = static_cast<long long>(xy[2 * i + 1]);
+    }
+    return true;
+}
+
+// A polygon with some coordinate out of exact range: nothing if one is not
+// finite, else cut to the page with a margin in floating point. Out of line,
+// so that its room for the cut points is not set up for every face.
+[[gnu::noinline]] void fillpoly_far(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
     coord v[2 * kMaxVertices];
     for (int i = 0; i < 2 * n; ++i) {
         if (!finite(xy[i])) return;
         v[i] = truncate(xy[i]);
     }
-    // Room for a polygon cut by four edges: each cut adds at most one vertex.
-    long long xs[kMaxVertices + 4], ys[kMaxVertices + 4];
-    int m = 0;
-    const bool exact = all_exact(v, 2 * n);
-    if (exact) {
-        for (int i = 0; i < n; ++i) {
-            xs[i] = static_cast<long long>(v[2 * i]);
-            ys[i] = static_cast<long long>(v[2 * i + 1]);
-        }
-        m = n;
-    } else {
-        // Sutherland-Hodgman against the page with a margin: inside the
-        // margin every point keeps its crossing count, so the fill is the same.
-        Pt pa[kMaxVertices + 4], pb[kMaxVertices + 4];
-        for (int i = 0; i < n; ++i) pa[i] = {v[2 * i], v[2 * i + 1]};
-        const Box box(prescale(pa, n));
-        int na = n;
-        for (int side = 0; side < 4 && na > 0; ++side) {
-            int nb = 0;
-            for (int i = 0; i < na; ++i) {
-                const Pt& p = pa[i];
-                const Pt& q = pa[i + 1 < na ? i + 1 : 0];
-                const bool pin = box.inside(p, side), qin = box.inside(q, side);
-                if (pin) pb[nb++] = p;
-                if (pin != qin) pb[nb++] = box.intersect(p, q, side);
-            }
-            std::copy(pb, pb + nb, pa);
-            na = nb;
-        }
+    // Sutherland-Hodgman against the page with a margin: inside the margin
+    // every point keeps its crossing count, so the fill is the same. Each
+    // cut adds at most one vertex.
+    Pt pa[kMaxVertices + 4], pb[kMaxVertices + 4];
+    for (int i = 0; i < n; ++i) pa[i] = {v[2 * i], v[2 * i + 1]};
+    const Box box(prescale(pa, n));
+    int na = n;
+    for (int side = 0; side < 4 && na > 0; ++side) {
+        int nb = 0;
         for (int i = 0; i < na; ++i) {
-            xs[i] = box.to_int(pa[i].x);
-            ys[i] = box.to_int(pa[i].y);
+            const Pt& p = pa[i];
+            const Pt& q = pa[i + 1 < na ? i + 1 : 0];
+            const bool pin = box.inside(p, side), qin = box.inside(q, side);
+            if (pin) pb[nb++] = p;
+            if (pin != qin) pb[nb++] = box.intersect(p, q, side);
         }
-        m = na;
+        std::copy(pb, pb + nb, pa);
+        na = nb;
     }
-    if (exact && fill == outline && paths::fill_outlined_convex_fast(page, n, xs, ys, fill)) return;
-    if (m > 0) fill_int(page, m, xs, ys, fill);
+    long long xs[kMaxVertices + 4], ys[kMaxVertices + 4];
+    for (int i = 0; i < na; ++i) {
+        xs[i] = box.to_int(pa[i].x);
+        ys[i] = box.to_int(pa[i].y);
+    }
+    if (na > 0) fill_int(page, na, xs, ys, fill);
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 < n ? i + 1 : 0;
-        if (exact)  // the vertices are whole numbers in range already
-            int_line(page, xs[i], ys[i], xs[j], ys[j], outline);
-        else
-            page_line(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
+        page_line(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
+    }
+}
+
+}  // namespace
+
+// The shaded viewer's faces (whole coordinates near the page, one colour for
+// fill and outline) take the shortest way: one pass over the coordinates.
+void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
+    if (n <= 0) return;
+    n = std::min(n, kMaxVertices);
+    long long xs[kMaxVertices], ys[kMaxVertices];
+    if (!exact_vertices(n, xy, xs, ys)) {
+        fillpoly_far(page, n, xy, fill, outline);
+        return;
+    }
+    if (fill == outline && paths::fill_outlined_convex_fast(page, n, xs, ys, fill)) return;
+    fill_int(page, n, xs, ys, fill);
+    for (int i = 0; i < n; ++i) {
+        const int j = i + 1 < n ? i + 1 : 0;
+        int_line(page, xs[i], ys[i], xs[j], ys[j], outline);
     }
 }
 

@@ -288,6 +288,76 @@ TEST(FillPoly, NonFiniteVertexDrawsNothing) {
     }
 }
 
+namespace {
+
+// The colours a polygon is drawn in: one for fill and outline (the shaded
+// viewer's faces), and two.
+constexpr uint8_t kColourPairs[][2] = {{6, 6}, {3, 5}};
+
+// An octagon on the page, and what lies past its eight vertices.
+constexpr double kOctagon[] = {100, 50, 150, 40, 200, 60, 220, 110, 200, 160, 150, 170, 100, 150, 90, 100};
+
+}  // namespace
+
+TEST(FillPoly, CoordinatesAreTruncatedTowardZero) {
+    const struct {
+        double given[8], whole[8];
+    } cases[] = {
+        {{10.9, 10.2, 20.7, 10.999, 20.5, 20.1, 10.3, 20.9}, {10, 10, 20, 10, 20, 20, 10, 20}},
+        // Toward zero, not down: -0.7 is 0, not -1.
+        {{-0.7, -0.2, 30.5, -0.99, 25, 30.2, -0.1, 20}, {0, 0, 30, 0, 25, 30, 0, 20}},
+        {{-0.0, -0.0, 40, -0.0, 40, 40, -0.0, 40}, {0, 0, 40, 0, 40, 40, 0, 40}},
+        // Either side of the size up to which integers are drawn directly.
+        {{-536870912.5, 100, 300, 100.5, 300.9, 200, -536870912.5, 200},
+         {-536870912, 100, 300, 100, 300, 200, -536870912, 200}},
+        {{-536870913.7, 100, 300, 100.5, 300.9, 200, 5.5, 536870913.7},
+         {-536870913, 100, 300, 100, 300, 200, 5, 536870913}},
+    };
+    for (const auto& c : cases)
+        for (const auto& colour : kColourPairs) {
+            Canvas got, want;
+            pc::page_fillpoly(&got.page, 4, c.given, colour[0], colour[1]);
+            pc::page_fillpoly(&want.page, 4, c.whole, colour[0], colour[1]);
+            EXPECT_FALSE(want.blank());
+            EXPECT_TRUE(same(got.page, want.page)) << c.given[0] << "," << c.given[1] << " in " << int(colour[0]);
+        }
+}
+
+TEST(FillPoly, ANonFiniteCoordinateAnywhereDrawsNothing) {
+    for (const int n : {3, 4, 8})
+        for (int at = 0; at < 2 * n; ++at)
+            for (const double bad : {std::nan(""), kInf, -kInf})
+                for (const auto& colour : kColourPairs) {
+                    double xy[16];
+                    std::copy(kOctagon, kOctagon + 16, xy);
+                    xy[at] = bad;
+                    Canvas cv;
+                    pc::page_fillpoly(&cv.page, n, xy, colour[0], colour[1]);
+                    EXPECT_TRUE(cv.blank()) << n << " vertices, " << bad << " at " << at;
+                }
+}
+
+TEST(FillPoly, NoVerticesDrawNothingAndThoseAfterTheEighthAreLeftOut) {
+    double xy[24];
+    std::copy(kOctagon, kOctagon + 16, xy);
+    std::fill(xy + 16, xy + 24, std::nan(""));  // never read
+    for (const auto& colour : kColourPairs) {
+        Canvas eight;
+        pc::page_fillpoly(&eight.page, 8, xy, colour[0], colour[1]);
+        EXPECT_GT(eight.count(colour[0]), 100 * 100);
+        for (const int n : {9, 12}) {
+            Canvas more;
+            pc::page_fillpoly(&more.page, n, xy, colour[0], colour[1]);
+            EXPECT_TRUE(same(more.page, eight.page)) << n;
+        }
+        for (const int n : {0, -1, INT_MIN}) {
+            Canvas none;
+            pc::page_fillpoly(&none.page, n, xy, colour[0], colour[1]);
+            EXPECT_TRUE(none.blank()) << n;
+        }
+    }
+}
+
 TEST(Text, SetsOnlyGlyphPixelsAndLeavesWhatLiesUnder) {
     const pc::Font& font = pc::builtin_font();
     Canvas cv;
