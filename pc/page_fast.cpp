@@ -329,6 +329,9 @@ struct MaskedRuns {
     RING_AVX512 void run(uint8_t* d, size_t n) const { run_masked(d, n, ink); }
 };
 
+// flatten: the masked store is inlined into every row only through this
+// caller's target; a lambda calling a lambda that lays a run already left it
+// a call (seen with GCC 12), so the row code calls lay.run directly.
 RING_AVX512 __attribute__((flatten)) bool convex_masked(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
     return convex_rows(page, n, xs, ys, MaskedRuns{_mm512_set1_epi8(static_cast<char>(color))});
 }
@@ -356,7 +359,7 @@ bool fill_outlined_convex_with(Spans spans, Page* page, int n, const long long* 
 }
 
 bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
-    return fill_outlined_convex_with(masked_spans_available() ? Spans::masked : Spans::plain, page, n, xs, ys, color);
+    return fill_outlined_convex_with(Spans::masked, page, n, xs, ys, color);  // plain where there are none
 }
 
 void walk_fast(Page* page, const LineWalk& w, uint8_t color) {

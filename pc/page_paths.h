@@ -66,12 +66,13 @@ void fill_rows(Page* page, Edges e, uint8_t color);
 void walk_fast(Page* page, const LineWalk& w, uint8_t color);
 // Polygons monotone in y (e.turns <= 2) only.
 void fill_monotone_fast(Page* page, const Edges& e, uint8_t color);
-// A triangle or quadrilateral with every vertex on the page and every turn
-// the same way, filled and outlined in one colour: one span a row. False,
-// drawing nothing, for any other polygon.
+// A triangle or quadrilateral with every turn the same way, its corners
+// within 2^12 and its sides shorter than the page, filled and outlined in
+// one colour: one span a row. False, drawing nothing, for any other polygon.
 bool fill_outlined_convex_fast(Page* page, int n, const long long* xs, const long long* ys, uint8_t color);
 // Its spans laid by plain stores, or by masked ones (AVX-512) where the
-// processor has them; fill_outlined_convex_fast takes the best there is.
+// processor has them, plain stores where it has not; fill_outlined_convex_fast
+// asks for masked ones.
 enum class Spans { plain, masked };
 bool masked_spans_available();
 bool fill_outlined_convex_with(Spans spans, Page* page, int n, const long long* xs, const long long* ys,
