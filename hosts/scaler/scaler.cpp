@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ranges>
+#include <utility>
 #include <vector>
 
 #include "hosts/scaler/scaler_kernels.h"
@@ -82,11 +84,10 @@ void axis(Filter filter, int n, int m, std::vector<int32_t>* index, std::vector<
 
 namespace scaling {
 
-void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* out) {
-    const int n = plan.picture.w;
+void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* out, int from, int to) {
     const int32_t* index = plan.x_index.data();
     const uint32_t* weight = plan.x_weight.data();
-    for (int x = 0; x < n; ++x) {
+    for (int x = from; x < to; ++x) {
         const uint32_t w = weight[x];
         const uint32_t c0 = lut.px[src[index[x]] & 15];
         out[x] = w == 0 ? c0 : mix(c0, lut.px[src[index[x] + 1] & 15], w);
@@ -101,10 +102,17 @@ void mix_rows_portable(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_
 
 namespace {
 
+Rect cut(Rect r, Rect to) {
+    const int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
+    const int x1 = std::min(r.x + r.w, to.x + to.w), y1 = std::min(r.y + r.h, to.y + to.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst,
-                size_t pitch) {
-    const int pw = plan.picture.w, ph = plan.picture.h;
-    if (pw <= 0 || ph <= 0) return;
+                size_t pitch, Rect region) {
+    const Rect r = cut(region, {0, 0, plan.picture.w, plan.picture.h});
+    if (r.w <= 0) return;
     Palette lut;
     for (int i = 0; i < 16; ++i) {
         lut.px[i] = kOpaque | (rgb[i] & 0xFFFFFFu);
@@ -115,27 +123,44 @@ void scale_with(const Kernels& k, const ScalePlan& plan, const Page& page, const
     // so each is made once, and a row repeated is copied from them.
     std::vector<uint32_t> scratch(2 * padded);
     int cached[2] = {-1, -1};
+    // Each points at the region's first column.
     auto source_row = [&](int y) -> const uint32_t* {
         for (int s = 0; s < 2; ++s)
-            if (cached[s] == y) return &scratch[s * padded];
+            if (cached[s] == y) return &scratch[s * padded + r.x];
         const int s = cached[0] < cached[1] ? 0 : 1;  // the older one
-        k.row(plan, page.px[y], lut, &scratch[s * padded]);
+        k.row(plan, page.px[y], lut, &scratch[s * padded], r.x, r.x + r.w);
         cached[s] = y;
-        return &scratch[s * padded];
+        return &scratch[s * padded + r.x];
     };
-    auto* out = reinterpret_cast<uint8_t*>(dst);
-    for (int y = 0; y < ph; ++y, out += pitch) {
+    auto* out = reinterpret_cast<uint8_t*>(dst) + size_t(r.y) * pitch + size_t(r.x) * 4;
+    for (int y = r.y; y < r.y + r.h; ++y, out += pitch) {
         const int i = plan.y_index[y];
         const uint32_t w = plan.y_weight[y];
         auto* row = reinterpret_cast<uint32_t*>(out);
         if (w == 0)
-            std::memcpy(row, source_row(i), size_t(pw) * 4);
+            std::memcpy(row, source_row(i), size_t(r.w) * 4);
         else {
             const uint32_t* a = source_row(i);
             const uint32_t* b = source_row(i + 1);  // evicts the row above a, not a
-            k.mix_rows(a, b, w, row, pw);
+            k.mix_rows(a, b, w, row, r.w);
         }
     }
+}
+
+Rect whole_picture(const ScalePlan& plan) {
+    return {0, 0, plan.picture.w, plan.picture.h};
+}
+
+// The first and one past the last of the m picture pixels of an axis that
+// take any of source pixels lo .. hi: those whose pixel i is hi or before and
+// whose pixel mixed in (i + 1, or i at weight 0) is lo or after. Both only
+// grow along the axis, so the pixels are one run.
+std::pair<int, int> axis_run(const std::vector<int32_t>& index, const std::vector<uint32_t>& weight, int m, int lo,
+                             int hi) {
+    const auto all = std::views::iota(0, m);
+    const auto first = std::ranges::partition_point(all, [&](int x) { return index[x] + (weight[x] != 0) < lo; });
+    const auto last = std::ranges::partition_point(all, [&](int x) { return index[x] <= hi; });
+    return {static_cast<int>(first - all.begin()), static_cast<int>(last - all.begin())};
 }
 
 Kernels portable_kernels() {
@@ -155,6 +180,17 @@ void fill(uint32_t* dst, size_t pitch, Rect r, uint32_t v) {
 
 uint32_t* at(uint32_t* dst, size_t pitch, int x, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch) + x;
+}
+
+// A row's first and one past its last differing byte, found a word at a
+// time from each end; the row is known to differ.
+std::pair<int, int> differing(const uint8_t* a, const uint8_t* b) {
+    int first = 0, last = kPageWidth;
+    while (first + 8 <= kPageWidth && std::memcmp(a + first, b + first, 8) == 0) first += 8;
+    while (a[first] == b[first]) ++first;
+    while (last - 8 >= first && std::memcmp(a + last - 8, b + last - 8, 8) == 0) last -= 8;
+    while (a[last - 1] == b[last - 1]) --last;
+    return {first, last};
 }
 
 }  // namespace
@@ -184,12 +220,53 @@ ScalePlan make_scale_plan(Filter filter, int out_w, int out_h) {
 }
 
 void scale_picture(const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst, size_t pitch) {
-    scale_with(fast_kernels(), plan, page, rgb, dst, pitch);
+    scale_with(fast_kernels(), plan, page, rgb, dst, pitch, whole_picture(plan));
 }
 
 void scale_picture_portable(const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst,
                             size_t pitch) {
-    scale_with(portable_kernels(), plan, page, rgb, dst, pitch);
+    scale_with(portable_kernels(), plan, page, rgb, dst, pitch, whole_picture(plan));
+}
+
+void scale_region(const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst, size_t pitch,
+                  Rect region) {
+    scale_with(fast_kernels(), plan, page, rgb, dst, pitch, region);
+}
+
+void scale_region_portable(const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst,
+                           size_t pitch, Rect region) {
+    scale_with(portable_kernels(), plan, page, rgb, dst, pitch, region);
+}
+
+Rect picture_region(const ScalePlan& plan, Rect changed) {
+    const Rect c = cut(changed, {0, 0, kPageWidth, kPageHeight});
+    if (c.w <= 0 || plan.picture.w <= 0) return {};
+    const auto [x0, x1] = axis_run(plan.x_index, plan.x_weight, plan.picture.w, c.x, c.x + c.w - 1);
+    const auto [y0, y1] = axis_run(plan.y_index, plan.y_weight, plan.picture.h, c.y, c.y + c.h - 1);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect PageChanges::next(const Page& page, const uint32_t rgb[16]) {
+    const bool whole = !kept_ || std::memcmp(rgb_, rgb, sizeof rgb_) != 0;
+    std::memcpy(rgb_, rgb, sizeof rgb_);
+    kept_ = true;
+    if (whole) {
+        last_ = page;
+        return {0, 0, kPageWidth, kPageHeight};
+    }
+    int x0 = kPageWidth, x1 = 0, y0 = kPageHeight, y1 = 0;
+    for (int y = 0; y < kPageHeight; ++y) {
+        if (std::memcmp(last_.px[y], page.px[y], kPageWidth) == 0) continue;
+        const auto [first, last] = differing(last_.px[y], page.px[y]);
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+        std::memcpy(last_.px[y], page.px[y], kPageWidth);
+    }
+    if (y1 == 0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void clear_bars(const ScalePlan& plan, uint32_t* dst, size_t pitch) {

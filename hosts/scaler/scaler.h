@@ -61,6 +61,34 @@ void scale_picture(const ScalePlan& plan, const Page& page, const uint32_t rgb[1
 void scale_picture_portable(const ScalePlan& plan, const Page& page, const uint32_t rgb[16],
                             uint32_t* dst, size_t pitch);
 
+// Only the picture's pixels within region (picture coordinates, cut to the
+// picture); dst is still the picture's top left corner. The same bytes there
+// as scale_picture, and nothing else written.
+void scale_region(const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst, size_t pitch,
+                  Rect region);
+void scale_region_portable(const ScalePlan& plan, const Page& page, const uint32_t rgb[16], uint32_t* dst,
+                           size_t pitch, Rect region);
+
+// The picture's pixels that show any page pixel of changed (page
+// coordinates), mixed or not: the region a change of those pixels redraws.
+// Empty (w, h of 0) when changed is.
+Rect picture_region(const ScalePlan& plan, Rect changed);
+
+// The pages a presenter has shown, as far as it needs them: each call gives
+// the rectangle of page pixels that differ from the page of the call before
+// (the whole page when the colours changed, or after forget()), or an empty
+// one; and keeps the page for the next.
+class PageChanges {
+  public:
+    Rect next(const Page& page, const uint32_t rgb[16]);
+    void forget() { kept_ = false; }
+
+  private:
+    Page last_;
+    uint32_t rgb_[16] = {};
+    bool kept_ = false;
+};
+
 // The whole w x h output: the picture where picture_rect puts it, black
 // around.
 void scale_page(const Page& page, const uint32_t rgb[16], Filter filter, int w, int h, uint32_t* dst,

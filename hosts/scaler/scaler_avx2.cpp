@@ -119,12 +119,13 @@ enum class Mix { None, Half, Any };
 // expanded row (8 pixels wide, or 16) and mixes them. Where every weight is
 // 0 or 128 the mix is an average, and a column of weight 0 picked i twice.
 template <Mix M>
-__attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
-    const int groups = static_cast<int>(plan.group_base.size());
-    const int32_t* base = plan.lane_base.data();
-    const uint8_t* shuffle = plan.lane_shuffle.data();
-    const uint32_t* weight = plan.x_weight.data();
-    for (int k = 0; k < groups; ++k, base += 2, shuffle += 64, weight += 8, out += 8) {
+__attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out, int k0,
+                                                int k1) {
+    const int32_t* base = plan.lane_base.data() + 2 * k0;
+    const uint8_t* shuffle = plan.lane_shuffle.data() + 64 * k0;
+    const uint32_t* weight = plan.x_weight.data() + 8 * k0;
+    out += 8 * k0;
+    for (int k = k0; k < k1; ++k, base += 2, shuffle += 64, weight += 8, out += 8) {
         const __m256i win = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + base[0]))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + base[1])), 1);
@@ -143,12 +144,13 @@ __attribute__((target("avx2"))) void lanes_avx2(const ScalePlan& plan, const uin
 // 8 columns a step from a 16-pixel window (two 8-pixel lookups), for
 // columns too far apart for lanes.
 template <Mix M>
-__attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out) {
-    const int groups = static_cast<int>(plan.group_base.size());
+__attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const uint32_t* px, uint32_t* out, int k0,
+                                                  int k1) {
     const int32_t* base = plan.group_base.data();
-    const int32_t* offset = plan.group_offset.data();
-    const uint32_t* weight = plan.x_weight.data();
-    for (int k = 0; k < groups; ++k, offset += 16, weight += 8, out += 8) {
+    const int32_t* offset = plan.group_offset.data() + 16 * k0;
+    const uint32_t* weight = plan.x_weight.data() + 8 * k0;
+    out += 8 * k0;
+    for (int k = k0; k < k1; ++k, offset += 16, weight += 8, out += 8) {
         const uint32_t* from = px + base[k];
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
@@ -164,14 +166,15 @@ __attribute__((target("avx2"))) void columns_avx2(const ScalePlan& plan, const u
 }
 
 // The source row through the palette once, then through the columns: in
-// lanes where they fit, else from 16-pixel windows. Writes whole groups:
-// out has the padded width.
+// lanes where they fit, else from 16-pixel windows. Writes the whole groups
+// that hold columns from .. to - 1: out has the padded width.
 __attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8_t* src, const Palette& lut,
-                                              uint32_t* out) {
+                                              uint32_t* out, int from, int to) {
     if (!plan.groups_fit) {
-        row_portable(plan, src, lut, out);
+        row_portable(plan, src, lut, out, from, to);
         return;
     }
+    const int k0 = from / 8, k1 = (to + 7) / 8;
     // As wide as the page, the columns are the source's own: the row through
     // the palette is the result.
     alignas(32) uint32_t window[kPageWidth + 16];
@@ -181,13 +184,13 @@ __attribute__((target("avx2"))) void row_avx2(const ScalePlan& plan, const uint8
     if (px == out) return;
     const Mix m = !plan.x_blend ? Mix::None : plan.x_half ? Mix::Half : Mix::Any;
     if (plan.lanes_fit) {
-        if (m == Mix::None) lanes_avx2<Mix::None>(plan, px, out);
-        if (m == Mix::Half) lanes_avx2<Mix::Half>(plan, px, out);
-        if (m == Mix::Any) lanes_avx2<Mix::Any>(plan, px, out);
+        if (m == Mix::None) lanes_avx2<Mix::None>(plan, px, out, k0, k1);
+        if (m == Mix::Half) lanes_avx2<Mix::Half>(plan, px, out, k0, k1);
+        if (m == Mix::Any) lanes_avx2<Mix::Any>(plan, px, out, k0, k1);
     } else {
-        if (m == Mix::None) columns_avx2<Mix::None>(plan, px, out);
-        if (m == Mix::Half) columns_avx2<Mix::Half>(plan, px, out);
-        if (m == Mix::Any) columns_avx2<Mix::Any>(plan, px, out);
+        if (m == Mix::None) columns_avx2<Mix::None>(plan, px, out, k0, k1);
+        if (m == Mix::Half) columns_avx2<Mix::Half>(plan, px, out, k0, k1);
+        if (m == Mix::Any) columns_avx2<Mix::Any>(plan, px, out, k0, k1);
     }
 }
 

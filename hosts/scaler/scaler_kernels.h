@@ -24,14 +24,15 @@ struct Palette {
 };
 
 // The kernels the two paths share in shape: a source row of colour numbers
-// through the plan's columns, and two such rows mixed.
+// through the plan's columns (at least columns from .. to - 1 of out, which
+// has the plan's padded width), and two such rows mixed.
 struct Kernels {
-    void (*row)(const ScalePlan&, const uint8_t* src, const Palette& lut, uint32_t* out);
+    void (*row)(const ScalePlan&, const uint8_t* src, const Palette& lut, uint32_t* out, int from, int to);
     void (*mix_rows)(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n);
 };
 
 // scaler.cpp: the plain kernels, for every processor.
-void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* out);
+void row_portable(const ScalePlan& plan, const uint8_t* src, const Palette& lut, uint32_t* out, int from, int to);
 void mix_rows_portable(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n);
 
 // scaler_avx2.cpp: the plan's columns encoded for the vector kernels, and

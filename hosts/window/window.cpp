@@ -88,6 +88,7 @@ struct WindowHost::Impl {
     std::vector<uint32_t> convert;   // for a surface of another pixel format
     ScalePlan plan;
     bool full_update = true;  // the whole output, bars included, after a size change or an expose
+    PageChanges changes;      // what a present has to draw again
 
     SdlKeys keys;
     Pointer pointer;
@@ -119,7 +120,7 @@ struct WindowHost::Impl {
     void present();
     void present_surface();
     void present_renderer();
-    void picture_into(uint32_t* dst, size_t pitch);
+    void picture_into(uint32_t* dst, size_t pitch, Rect region);
     std::string screenshot(std::string* why);
     void handle(const SDL_Event& e, KeyQueue* queue);
     void handle_pointer(const SDL_Event& e);
@@ -303,10 +304,11 @@ bool WindowHost::Impl::open_renderer() {
     return renderer != nullptr;
 }
 
-// The picture (black before the first page) at dst, the plan's picture size.
-void WindowHost::Impl::picture_into(uint32_t* dst, size_t pitch) {
+// The picture (black before the first page) within region, into a picture at
+// dst of the plan's picture size.
+void WindowHost::Impl::picture_into(uint32_t* dst, size_t pitch, Rect region) {
     if (shown != nullptr) {
-        scale_picture(plan, *shown, rgb, dst, pitch);
+        scale_region(plan, *shown, rgb, dst, pitch, region);
         return;
     }
     auto* row = reinterpret_cast<uint8_t*>(dst);
@@ -350,7 +352,20 @@ void WindowHost::Impl::present_surface() {
         full_update = true;
     }
     const bool direct = direct_format(s->format->format);
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    // The X server keeps what the window shows: only the part of the picture
+    // that shows pixels changed since the last present is drawn and sent.
+    const Rect r = plan.picture;
+    const bool whole = full_update || !direct || shown == nullptr;
+    Rect region{0, 0, r.w, r.h};
+    if (shown != nullptr) {
+        const Rect changed = changes.next(*shown, rgb);
+        if (!whole) region = picture_region(plan, changed);
+    }
+    if (!whole && region.w <= 0) return;  // the same page: nothing to send
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+        full_update = true;  // what changed was not drawn
+        return;
+    }
     uint32_t* out = static_cast<uint32_t*>(s->pixels);
     size_t pitch = static_cast<size_t>(s->pitch);
     if (!direct) {  // rare (a 16-bit display): scale beside it, then convert
@@ -358,14 +373,13 @@ void WindowHost::Impl::present_surface() {
         out = convert.data();
         pitch = static_cast<size_t>(s->w) * 4;
     }
-    if (full_update || !direct) clear_bars(plan, out, pitch);
-    const Rect r = plan.picture;
-    picture_into(reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + r.y * pitch) + r.x, pitch);
+    if (whole) clear_bars(plan, out, pitch);
+    picture_into(reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + r.y * pitch) + r.x, pitch, region);
     if (!direct)
         SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch), s->format->format,
                           s->pixels, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const SDL_Rect rect{r.x + region.x, r.y + region.y, region.w, region.h};
     const int sent = full_update ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     full_update = sent != 0;  // a surface gone stale in between: all of it again next time
 }
@@ -388,7 +402,7 @@ void WindowHost::Impl::present_renderer() {
     void* pixels = nullptr;
     int pitch = 0;
     if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        picture_into(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
+        picture_into(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch), {0, 0, r.w, r.h});
         SDL_UnlockTexture(texture);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
         SDL_RenderCopy(renderer, texture, nullptr, &dst);

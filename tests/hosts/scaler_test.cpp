@@ -1,6 +1,6 @@
 // The page as a 4:3 picture: where it sits for each filter, what each
-// filter's pixels hold when sampled back, and the vector path against the
-// portable one.
+// filter's pixels hold when sampled back, the vector path against the
+// portable one, and a picture kept up to date by redrawing what changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -395,6 +395,157 @@ TEST(Scaler, VectorPathMatchesForExtremePalettesAndStrayBits) {
                 EXPECT_TRUE(fast == portable);
             }
     }
+}
+
+// A region of the picture is the whole picture's bytes there, by either
+// path, and nothing is written outside it; regions reaching past the
+// picture are cut to it.
+TEST(Scaler, RegionIsThePicturesBytesThereAndNothingElse) {
+    const Fixture f(8);
+    for (Filter filter : kFilters)
+        for (Size s : kSizes) {
+            const pc::ScalePlan plan = pc::make_scale_plan(filter, s.w, s.h);
+            const pc::Rect p = plan.picture;
+            const size_t pitch = size_t(p.w) * 4;
+            std::vector<uint32_t> whole(size_t(p.w) * p.h);
+            pc::scale_picture(plan, f.page, f.rgb, whole.data(), pitch);
+            const pc::Rect regions[] = {{0, 0, p.w, p.h},
+                                        {p.w - 1, p.h - 1, 1, 1},
+                                        {p.w / 3, p.h / 4, p.w / 3 + 1, p.h / 2 + 1},
+                                        {p.w / 2 + 3, 1, 5, p.h},  // starts inside a group of 8
+                                        {-7, -9, p.w / 2 + 7, 20},
+                                        {p.w - 2, p.h - 3, 50, 50},
+                                        {0, 0, 0, 9},
+                                        {p.w, 0, 5, 5}};
+            for (const pc::Rect& r : regions)
+                for (bool fast : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << name(filter) << " " << s.w << "x" << s.h << " region " << r.x
+                                                    << "," << r.y << " " << r.w << "x" << r.h
+                                                    << (fast ? " fast" : " portable"));
+                    std::vector<uint32_t> out(whole.size(), 0xDEADBEEF);
+                    if (fast)
+                        pc::scale_region(plan, f.page, f.rgb, out.data(), pitch, r);
+                    else
+                        pc::scale_region_portable(plan, f.page, f.rgb, out.data(), pitch, r);
+                    int wrong = 0;
+                    for (int y = 0; y < p.h; ++y)
+                        for (int x = 0; x < p.w; ++x) {
+                            const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                            const size_t i = size_t(y) * p.w + x;
+                            if (out[i] != (inside ? whole[i] : 0xDEADBEEF)) ++wrong;
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
+        }
+}
+
+// What PageChanges reports: the whole page the first time, after forget()
+// and when a colour changes; then the rectangle around the pixels that
+// differ from the page before, or nothing.
+TEST(Scaler, PageChangesGivesTheRectangleAroundWhatDiffers) {
+    static pc::Page page;
+    uint32_t rgb[16] = {};
+    pc::PageChanges changes;
+    struct Step {
+        const char* what;
+        void (*edit)(pc::Page*, uint32_t*);
+        pc::Rect want;
+    };
+    const pc::Rect all{0, 0, 640, 350}, none{};
+    const Step steps[] = {
+        {"the first page", [](pc::Page*, uint32_t*) {}, all},
+        {"the same page", [](pc::Page*, uint32_t*) {}, none},
+        {"the top left pixel", [](pc::Page* pg, uint32_t*) { pg->px[0][0] = 3; }, {0, 0, 1, 1}},
+        {"the bottom right pixel", [](pc::Page* pg, uint32_t*) { pg->px[349][639] = 3; }, {639, 349, 1, 1}},
+        {"two pixels far apart",
+         [](pc::Page* pg, uint32_t*) {
+             pg->px[10][300] = 4;
+             pg->px[200][17] = 4;
+         },
+         {17, 10, 284, 191}},
+        {"pixels within one word and across words",
+         [](pc::Page* pg, uint32_t*) {
+             pg->px[100][9] = pg->px[100][14] = 5;
+             pg->px[101][15] = pg->px[101][16] = 5;
+         },
+         {9, 100, 8, 2}},
+        {"a colour number put back", [](pc::Page* pg, uint32_t*) { pg->px[0][0] = 0; }, {0, 0, 1, 1}},
+        {"a whole row", [](pc::Page* pg, uint32_t*) { std::fill_n(pg->px[50], 640, 7); }, {0, 50, 640, 1}},
+        {"a colour of the palette", [](pc::Page*, uint32_t* c) { c[15] = 0x123456; }, all},
+        {"nothing again", [](pc::Page*, uint32_t*) {}, none},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.edit(&page, rgb);
+        const pc::Rect got = changes.next(page, rgb);
+        EXPECT_EQ(got.w * got.h == 0, st.want.w == 0);
+        if (st.want.w != 0) {
+            EXPECT_EQ(got.x, st.want.x);
+            EXPECT_EQ(got.y, st.want.y);
+            EXPECT_EQ(got.w, st.want.w);
+            EXPECT_EQ(got.h, st.want.h);
+        }
+    }
+    changes.forget();
+    const pc::Rect got = changes.next(page, rgb);
+    EXPECT_EQ(got.w, 640);
+    EXPECT_EQ(got.h, 350);
+}
+
+// A picture kept by redrawing only the region of what changed is the whole
+// picture of the latest page after every step: small marks anywhere on the
+// page (its edges and corners too), lines, a colour change, no change; at
+// sizes below, at and above the page's.
+TEST(Scaler, RedrawingWhatChangedKeepsThePictureWhole) {
+    const Size sizes[] = {{37, 11}, {333, 777}, {640, 350}, {641, 481}, {960, 720}, {1281, 1051}, {3840, 2160}};
+    for (Filter filter : kFilters)
+        for (Size s : sizes) {
+            SCOPED_TRACE(testing::Message() << name(filter) << " " << s.w << "x" << s.h);
+            Fixture f(9);
+            const pc::ScalePlan plan = pc::make_scale_plan(filter, s.w, s.h);
+            const pc::Rect p = plan.picture;
+            const size_t pitch = size_t(p.w) * 4;
+            std::vector<uint32_t> kept(size_t(p.w) * p.h), want(kept.size());
+            pc::PageChanges changes;
+            std::mt19937 rng(10);
+            for (int step = 0; step < 60; ++step) {
+                if (step % 20 == 19) {
+                    f.rgb[step % 16] ^= 0x010101;
+                } else if (step % 3 == 1) {  // a pixel, often on an edge or a corner
+                    const int x = step % 4 == 0 ? 0 : step % 4 == 1 ? 639 : int(rng() % 640);
+                    const int y = step % 5 == 0 ? 0 : step % 5 == 1 ? 349 : int(rng() % 350);
+                    f.page.px[y][x] ^= 1 + rng() % 15;
+                } else if (step % 3 == 2) {  // a short run in a row or a column
+                    const int x = int(rng() % 600), y = int(rng() % 320), n = 1 + int(rng() % 30);
+                    for (int i = 0; i < n; ++i) f.page.px[step % 2 ? y : y + i][step % 2 ? x + i : x] ^= 8;
+                }  // else nothing changes
+                const pc::Rect region = pc::picture_region(plan, changes.next(f.page, f.rgb));
+                pc::scale_region(plan, f.page, f.rgb, kept.data(), pitch, region);
+                pc::scale_picture(plan, f.page, f.rgb, want.data(), pitch);
+                ASSERT_TRUE(kept == want) << "after step " << step;
+            }
+        }
+}
+
+// A changed pixel redraws only the picture pixels around it: at most its
+// footprint, one pixel more on each side for the mixes.
+TEST(Scaler, RegionOfOnePixelIsItsFootprint) {
+    for (Filter filter : kFilters)
+        for (Size s : kSizes) {
+            const pc::ScalePlan plan = pc::make_scale_plan(filter, s.w, s.h);
+            const pc::Rect p = plan.picture;
+            const int most_w = p.w / 640 + 3, most_h = p.h / 350 + 3;
+            for (pc::Rect px : {pc::Rect{0, 0, 1, 1}, pc::Rect{639, 349, 1, 1}, pc::Rect{320, 175, 1, 1}}) {
+                SCOPED_TRACE(testing::Message() << name(filter) << " " << s.w << "x" << s.h << " pixel " << px.x
+                                                << "," << px.y);
+                const pc::Rect r = pc::picture_region(plan, px);
+                EXPECT_LE(r.w, most_w);
+                EXPECT_LE(r.h, most_h);
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= p.w && r.y + r.h <= p.h);
+            }
+            EXPECT_EQ(pc::picture_region(plan, {}).w, 0);
+            EXPECT_EQ(pc::picture_region(plan, {700, 0, 5, 5}).w, 0);  // off the page
+        }
 }
 
 }  // namespace
