@@ -1,6 +1,6 @@
 // The graphics layer in a real window: two pages of lines, filled polygons
 // and text under a changed palette, shown one after the other for the
-// window tests to photograph. Writes each page's own PNG into the directory
+// window tests to photograph, then page 1 with a small mark ('m'). Writes each page's own PNG into the directory
 // given as its argument, as the reference for those photographs; --filter
 // and --presenter choose how the window shows them.
 #include <cstdio>
@@ -48,12 +48,13 @@ void draw_page1() {
     pc::line(639, 349, 320, 80);
 }
 
-bool write_reference(const char* dir, int page) {
+// ref-pageN.png: page 0 or 1 as it is now (N is 2 for page 1 with its mark).
+bool write_reference(const char* dir, int page, int n) {
     if (dir == nullptr) return true;
     uint32_t rgb[16];
     pc::graph_rgb(rgb);
     // Written under another name first: a test waiting for the file sees it whole.
-    const std::string path = std::string(dir) + "/ref-page" + std::to_string(page) + ".png";
+    const std::string path = std::string(dir) + "/ref-page" + std::to_string(n) + ".png";
     const std::string part = path + ".part";
     return pc::write_page_png(part.c_str(), pc::graph_page(page), rgb) &&
            std::rename(part.c_str(), path.c_str()) == 0;
@@ -81,7 +82,7 @@ int demo(const char* ref_dir) {
     pc::getpalette(&pal);
     pc::setrgbpalette(pal.colors[1], 63, 32, 0);
     pc::setrgbpalette(pal.colors[5], 40, 50, 63);
-    if (!write_reference(ref_dir, 0) || !write_reference(ref_dir, 1)) {
+    if (!write_reference(ref_dir, 0, 0) || !write_reference(ref_dir, 1, 1)) {
         std::fprintf(stderr, "layer_demo: cannot write the reference pictures\n");
         return 2;
     }
@@ -89,7 +90,15 @@ int demo(const char* ref_dir) {
     pc::setvisualpage(0);
     read_key();
     pc::setvisualpage(1);
-    while (read_key() != 'q') {
+    // 'm': a small mark on the page in view, shown again; the window
+    // redraws only around it. Its reference is written first.
+    for (int key; (key = read_key()) != 'q';) {
+        if (key != 'm') continue;
+        pc::setactivepage(1);
+        pc::setfillstyle(1, 14);
+        pc::bar(501, 41, 503, 42);
+        if (!write_reference(ref_dir, 1, 2)) return 2;
+        pc::setvisualpage(1);
     }
     pc::closegraph();
     return 0;
