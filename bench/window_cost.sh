@@ -4,7 +4,8 @@
 # SECS seconds, divided by the frames presented in it (counted by
 # libpresent_counter.so preloaded in front of SDL). Each configuration at
 # each size, ROUNDS rounds in rotated order; prints the median of each cell,
-# and for each filter the program's own CPU against the better prototype's
+# and for each filter the median over the rounds of the program's own CPU
+# against the better prototype's in the same round
 # (bench/surface_rect_proto: the page straight into the window's surface,
 # "proto-" storing every row from registers, "proto-copy-" copying every row
 # from one made in cache).
@@ -13,7 +14,9 @@
 # BEFORE, if given, is another build's folder (its bench/window_viewer with
 # each filter) or its bin folder (its wirering, with its default filter).
 # WINDOW_COST_SIZES="960x720 ..." picks the sizes (the screen is 3840 x 2160),
-# WINDOW_COST_ONLY="sharp proto-sharp ..." the configurations.
+# WINDOW_COST_ONLY="sharp proto-sharp ..." the configurations,
+# WINDOW_COST_PROGRAM=solidring the viewer (wirering unless given; a BEFORE
+# build's window_viewer must know --program for another).
 # The server and the program stay on the two idlest CPUs (PRIVATE_XVFB_PIN
 # in private_xvfb.sh; set it empty to let them move).
 # WINDOW_COST_IDLE=1 measures the help page instead (h pressed, the program
@@ -23,6 +26,11 @@ build=$(cd "${1:?usage: window_cost.sh BUILD [BEFORE] [ROUNDS] [SECS]}" && pwd)
 before=${2:+$(cd "$2" && pwd)}
 rounds=${3:-3}
 secs=${4:-10}
+program=${WINDOW_COST_PROGRAM:-wirering}
+case $program in
+    solidring) start_keys=(space) ;;  # past the help page it starts on
+    *) start_keys=() ;;
+esac
 read -r -a sizes <<<"${WINDOW_COST_SIZES:-960x720 1920x1080 3840x2160}"
 sizes=("${sizes[@]/x/ }")
 filters=(sharp nearest integer)
@@ -46,15 +54,17 @@ run() {
     local config=$1 w=$2 h=$3 cmd
     case $config in
         before) cmd=(env BGIPATH="$before" "$before/wirering") ;;
-        before-*) cmd=(env BGIPATH="$before/bin" "$before/bench/window_viewer" --filter "${config#before-}") ;;
+        before-*) cmd=(env BGIPATH="$before/bin" "$before/bench/window_viewer" --program "$program" --filter "${config#before-}") ;;
         proto-copy-*) cmd=("$build/bench/surface_rect_proto" --copy --filter "${config#proto-copy-}") ;;
         proto-*) cmd=("$build/bench/surface_rect_proto" --filter "${config#proto-}") ;;
-        renderer-sharp) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --filter sharp --presenter renderer) ;;
-        *) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --filter "$config") ;;
+        renderer-sharp) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --program "$program" --filter sharp --presenter renderer) ;;
+        *) cmd=(env BGIPATH="$build/bin" "$build/bench/window_viewer" --program "$program" --filter "$config") ;;
     esac
     start_counted "$build" "${cmd[@]}"
     xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
-    sleep 2  # settle at the new size
+    sleep 1  # settle at the new size, with the focus
+    [[ $config == proto-* || ${#start_keys[@]} -eq 0 ]] || xdotool key "${start_keys[@]}"
+    sleep 1
     [[ -n ${WINDOW_COST_IDLE:-} ]] && xdotool key h && sleep 1
     local p0 x0 f0 p1 x1 f1
     p0=$(cpu_ns "$prog"); x0=$(cpu_ns "$xvfb"); f0=$(presented)
@@ -78,7 +88,7 @@ for ((r = 0; r < rounds; r++)); do
         config=${configs[$(((i + r) % n))]}
         for size in "${sizes[@]}"; do
             read -r w h <<<"$size"
-            echo "$config $w $h $(run "$config" "$w" "$h")" | tee -a "$tmp/results" >&2
+            echo "$config $w $h $(run "$config" "$w" "$h") $r" | tee -a "$tmp/results" >&2
         done
     done
 done
@@ -98,28 +108,36 @@ for config in "${configs[@]}"; do
     done
     echo
 done
-echo "(medians of $rounds rounds of ${secs} s; total = program + Xvfb; own = the program alone${PRIVATE_XVFB_PIN:+; on CPUs $PRIVATE_XVFB_PIN})"
+echo "($program; medians of $rounds rounds of ${secs} s; total = program + Xvfb; own = the program alone${PRIVATE_XVFB_PIN:+; on CPUs $PRIVATE_XVFB_PIN})"
 [[ -n ${WINDOW_COST_IDLE:-} ]] && exit 0
 
 # The program's own CPU a frame over the better prototype's, each filter
-# (goal: 1.1 at most).
-own() {
-    awk -v c="$1" -v w="$2" -v h="$3" '$1 == c && $2 == w && $3 == h { print $5 }' "$tmp/results" | sort -n |
-        awk '{ o[NR] = $1 } END { if (NR) print o[int((NR + 1) / 2)] }'
+# (goal: 1.1 at most): in each round over the better of the two prototypes'
+# rounds, and the median of the rounds. Pairing by round takes out the
+# machine's drift from one round to the next.
+ratio() {
+    awk -v c="$1" -v w="$2" -v h="$3" -v p="proto-$4" -v q="proto-copy-$4" '
+        $2 == w && $3 == h && $1 == c { own[$7] = $5 }
+        $2 == w && $3 == h && ($1 == p || $1 == q) { if (!($7 in best) || $5 < best[$7]) best[$7] = $5 }
+        END {
+            n = 0
+            for (r in own) if ((r in best) && best[r] > 0) v[++n] = own[r] / best[r]
+            if (!n) { print "-"; exit }
+            for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            printf "%.2f", n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        }' "$tmp/results"
 }
 echo
 printf "%-20s" "own / prototype"
 for size in "${sizes[@]}"; do printf "%12s" "${size/ /x}"; done
 echo
 for config in "${configs[@]}"; do
-    f=${config#before-}
     [[ $config == proto-* || $config == before || $config == renderer-* ]] && continue
     printf "%-20s" "$config"
     for size in "${sizes[@]}"; do
         read -r w h <<<"$size"
-        printf "%12s" "$(awk -v a="$(own "$config" "$w" "$h")" -v b="$(own "proto-$f" "$w" "$h")" \
-            -v c="$(own "proto-copy-$f" "$w" "$h")" \
-            'BEGIN { if (c != "" && (b == "" || c + 0 < b + 0)) b = c; if (a != "" && b > 0) printf "%.2f", a / b; else printf "-" }')"
+        printf "%12s" "$(ratio "$config" "$w" "$h" "${config#before-}")"
     done
     echo
 done
+echo "(each round's own CPU over the better prototype's in that round; the median of $rounds rounds)"

@@ -1,18 +1,22 @@
-// wirering in a window with a chosen filter and presenter, for
-// window_cost.sh: --filter sharp|nearest|integer, --presenter
+// A viewer in a window with a chosen filter and presenter, for
+// window_cost.sh: --program wirering|wirering-b|solidring (wirering
+// unless given), --filter sharp|nearest|integer, --presenter
 // auto|surface|renderer.
 #include <cstdio>
 #include <cstring>
 
 #include "hosts/window/window.h"
 #include "pc/host.h"
-#include "wirering/viewer.h"
+#include "tools/programs.h"
 
 int main(int argc, char** argv) {
     pc::WindowOptions options;
+    const char* name = "wirering";
     for (int i = 1; i + 1 < argc; i += 2) {
         const char* v = argv[i + 1];
-        if (std::strcmp(argv[i], "--filter") == 0)
+        if (std::strcmp(argv[i], "--program") == 0)
+            name = v;
+        else if (std::strcmp(argv[i], "--filter") == 0)
             options.filter = std::strcmp(v, "nearest") == 0   ? pc::Filter::Nearest
                              : std::strcmp(v, "integer") == 0 ? pc::Filter::Integer
                                                               : pc::Filter::Sharp;
@@ -21,6 +25,11 @@ int main(int argc, char** argv) {
                                 : std::strcmp(v, "renderer") == 0 ? pc::Presenter::Renderer
                                                                   : pc::Presenter::Auto;
     }
-    pc::WindowHost host("wirering", options);
-    return pc::run_program(&host, [] { return wire::viewer_main({9, 6}); });
+    const pc::Program* program = ring::find_program(name);
+    if (program == nullptr) {
+        std::fprintf(stderr, "window_viewer: no program called %s (%s)\n", name, ring::program_names(", ").c_str());
+        return 2;
+    }
+    pc::WindowHost host(program->name, options);
+    return pc::run_program(&host, [program] { return program->main(*program); });
 }
