@@ -1,6 +1,7 @@
 // The window's present path alone: the page scaled through its palette into
 // a window-sized buffer, each filter at each size, beside the floor of the
-// same run: memset and memcpy of the same picture bytes at the same pitch.
+// same run: memset and memcpy of the same picture bytes at the same pitch;
+// and the comparison that finds what a present has to redraw.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -77,7 +78,27 @@ void floor(benchmark::State& state, Size s, bool copy) {
     state.SetBytesProcessed(state.iterations() * win.bytes());
 }
 
+// What a present compares to find the part to redraw: the same page again
+// (every row compared), or pages that differ everywhere in turn (every
+// row's ends found and kept).
+void changes(benchmark::State& state, bool everywhere) {
+    static pc::Page other;
+    other = test_page();
+    for (auto& row : other.px)
+        for (uint8_t& p : row) p ^= 1;
+    pc::PageChanges c;
+    c.next(test_page(), kRgb);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        const pc::Rect r = c.next(everywhere && flip ? other : test_page(), kRgb);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 const int registered = [] {
+    benchmark::RegisterBenchmark("PageChanges_same", changes, false);
+    benchmark::RegisterBenchmark("PageChanges_everywhere", changes, true);
     for (Size s : kSizes) {
         const std::string at = "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
         benchmark::RegisterBenchmark(("Floor_memset" + at).c_str(), floor, s, false);
