@@ -76,12 +76,11 @@ Rect picture_region(const ScalePlan& plan, Rect changed);
 
 // The pages a presenter has shown, as far as it needs them: each call gives
 // the rectangle of page pixels that differ from the page of the call before
-// (the whole page when the colours changed, or after forget()), or an empty
+// (the whole page the first time and when the colours changed), or an empty
 // one; and keeps the page for the next.
 class PageChanges {
   public:
     Rect next(const Page& page, const uint32_t rgb[16]);
-    void forget() { kept_ = false; }
 
   private:
     Page last_;

@@ -439,9 +439,9 @@ TEST(Scaler, RegionIsThePicturesBytesThereAndNothingElse) {
         }
 }
 
-// What PageChanges reports: the whole page the first time, after forget()
-// and when a colour changes; then the rectangle around the pixels that
-// differ from the page before, or nothing.
+// What PageChanges reports: the whole page the first time and when a
+// colour changes; then the rectangle around the pixels that differ from the
+// page before, or nothing.
 TEST(Scaler, PageChangesGivesTheRectangleAroundWhatDiffers) {
     static pc::Page page;
     uint32_t rgb[16] = {};
@@ -486,10 +486,6 @@ TEST(Scaler, PageChangesGivesTheRectangleAroundWhatDiffers) {
             EXPECT_EQ(got.h, st.want.h);
         }
     }
-    changes.forget();
-    const pc::Rect got = changes.next(page, rgb);
-    EXPECT_EQ(got.w, 640);
-    EXPECT_EQ(got.h, 350);
 }
 
 // A picture kept by redrawing only the region of what changed is the whole
