@@ -74,7 +74,10 @@ def present(rows, reps):
     by = dict(rows)
     sizes = []
     kinds = []
+    alone = [(name, run) for name, run in rows if "/" not in name]  # no window size: the comparison
     for name, _ in rows:
+        if "/" not in name:
+            continue
         kind, size = name.split("/", 1)
         if size not in sizes:
             sizes.append(size)
@@ -90,6 +93,8 @@ def present(rows, reps):
             if run is None:
                 continue
             print(f"{kind + '/' + size:<30} {ns(run) / 1e3:>10.1f} {ns(run) / ns(memset):>10.2f} {ns(run) / ns(memcpy):>10.2f}")
+    for name, run in alone:
+        print(f"{name:<30} {ns(run) / 1e3:>10.1f}")
 
 
 def record(rows, reps):
