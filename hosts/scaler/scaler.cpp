@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -157,10 +156,20 @@ Rect whole_picture(const ScalePlan& plan) {
 // grow along the axis, so the pixels are one run.
 std::pair<int, int> axis_run(const std::vector<int32_t>& index, const std::vector<uint32_t>& weight, int m, int lo,
                              int hi) {
-    const auto all = std::views::iota(0, m);
-    const auto first = std::ranges::partition_point(all, [&](int x) { return index[x] + (weight[x] != 0) < lo; });
-    const auto last = std::ranges::partition_point(all, [&](int x) { return index[x] <= hi; });
-    return {static_cast<int>(first - all.begin()), static_cast<int>(last - all.begin())};
+    // The first of 0 .. m - 1 where before() stops holding (m if it never does).
+    auto first_not = [m](auto before) {
+        int a = 0, b = m;
+        while (a < b) {
+            const int mid = a + (b - a) / 2;
+            if (before(mid))
+                a = mid + 1;
+            else
+                b = mid;
+        }
+        return a;
+    };
+    return {first_not([&](int x) { return index[x] + (weight[x] != 0) < lo; }),
+            first_not([&](int x) { return index[x] <= hi; })};
 }
 
 Kernels portable_kernels() {
