@@ -420,4 +420,48 @@ void page_cell(Page* page, const Font* font, int x, int y, uint8_t ch, uint8_t f
                  (g[row] & (0x80 >> col)) ? fg : bg);
 }
 
+namespace {
+
+// The first x in [from, to) where rows a and b differ, else to; eight
+// pixels a step.
+int first_difference(const uint8_t* a, const uint8_t* b, int from, int to) {
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x, 8);
+        std::memcpy(&v, b + x, 8);
+        if (u != v) return x + (__builtin_ctzll(u ^ v) >> 3);  // the lowest byte is the first pixel
+    }
+    while (x < to && a[x] == b[x]) ++x;
+    return x;
+}
+
+// The last x in [from, to) where rows a and b differ, else from - 1.
+int last_difference(const uint8_t* a, const uint8_t* b, int from, int to) {
+    int x = to;
+    for (; x - 8 >= from; x -= 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x - 8, 8);
+        std::memcpy(&v, b + x - 8, 8);
+        if (u != v) return x - 1 - (__builtin_clzll(u ^ v) >> 3);
+    }
+    while (x > from && a[x - 1] == b[x - 1]) --x;
+    return x - 1;
+}
+
+}  // namespace
+
+Rect changed_rect(const Page& a, const Page& b) {
+    int top = 0, bottom = kPageHeight - 1;
+    while (top < kPageHeight && std::memcmp(a.px[top], b.px[top], kPageWidth) == 0) ++top;
+    if (top == kPageHeight) return {0, 0, 0, 0};
+    while (std::memcmp(a.px[bottom], b.px[bottom], kPageWidth) == 0) --bottom;
+    int left = kPageWidth, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        left = first_difference(a.px[y], b.px[y], 0, left);
+        right = last_difference(a.px[y], b.px[y], right + 1, kPageWidth);
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace pc

@@ -15,6 +15,11 @@ struct Page {
     uint8_t px[kPageHeight][kPageWidth];  // colour numbers 0..15
 };
 
+// A rectangle of pixels: x, y its top left corner.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // 256 glyphs of 8 rows; bit 7 of a row byte is the leftmost pixel.
 struct Font {
     uint8_t glyph[256][8];
@@ -46,5 +51,9 @@ void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t out
 void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color);
 // One opaque character cell, as console text in graphics mode draws it.
 void page_cell(Page* page, const Font* font, int x, int y, uint8_t ch, uint8_t fg, uint8_t bg);
+
+// The smallest rectangle that holds every pixel where a and b differ; 0 x 0
+// when none does.
+Rect changed_rect(const Page& a, const Page& b);
 
 }  // namespace pc

@@ -51,52 +51,6 @@ bool same_picture(const Picture& a, const Picture& b) {
     return same_colours(a, b) && std::memcmp(a.page.px, b.page.px, sizeof a.page.px) == 0;
 }
 
-struct Rect {
-    int left, top, width, height;
-};
-
-// The first x in [from, to) where rows a and b differ, else to; eight
-// pixels a step.
-int first_difference(const uint8_t* a, const uint8_t* b, int from, int to) {
-    int x = from;
-    for (; x + 8 <= to; x += 8) {
-        uint64_t u, v;
-        std::memcpy(&u, a + x, 8);
-        std::memcpy(&v, b + x, 8);
-        if (u != v) return x + (__builtin_ctzll(u ^ v) >> 3);  // the lowest byte is the first pixel
-    }
-    while (x < to && a[x] == b[x]) ++x;
-    return x;
-}
-
-// The last x in [from, to) where rows a and b differ, else from - 1.
-int last_difference(const uint8_t* a, const uint8_t* b, int from, int to) {
-    int x = to;
-    for (; x - 8 >= from; x -= 8) {
-        uint64_t u, v;
-        std::memcpy(&u, a + x - 8, 8);
-        std::memcpy(&v, b + x - 8, 8);
-        if (u != v) return x - 1 - (__builtin_clzll(u ^ v) >> 3);
-    }
-    while (x > from && a[x - 1] == b[x - 1]) --x;
-    return x - 1;
-}
-
-// The smallest rectangle that holds every pixel where a and b differ; 0 x 0
-// when none does.
-Rect changed_rect(const Page& a, const Page& b) {
-    int top = 0, bottom = kPageHeight - 1;
-    while (top < kPageHeight && std::memcmp(a.px[top], b.px[top], kPageWidth) == 0) ++top;
-    if (top == kPageHeight) return {0, 0, 0, 0};
-    while (std::memcmp(a.px[bottom], b.px[bottom], kPageWidth) == 0) --bottom;
-    int left = kPageWidth, right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        left = first_difference(a.px[y], b.px[y], 0, left);
-        right = last_difference(a.px[y], b.px[y], right + 1, kPageWidth);
-    }
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
 double thread_cpu_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -363,7 +317,7 @@ bool GifRecorder::Impl::put_pending(long delay) {
     // New colours change every pixel on view: the whole page again.
     if (have_shown && same_colours(*pending, *shown)) {
         r = changed_rect(pending->page, shown->page);
-        if (r.width == 0) r = {0, 0, 1, 1};  // merges came back to the same picture
+        if (r.w == 0) r = {0, 0, 1, 1};  // merges came back to the same picture
     }
     return put_frame(r, delay, std::memcmp(pending->rgb, global_rgb, sizeof global_rgb) != 0);
 }
@@ -417,10 +371,10 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
     out.push_back(0x2C);
-    le16(r.left);
-    le16(r.top);
-    le16(r.width);
-    le16(r.height);
+    le16(r.x);
+    le16(r.y);
+    le16(r.w);
+    le16(r.h);
     out.push_back(local_colours ? 0x80 | 3 : 0);  // a table of 2^(3 + 1) colours
     if (local_colours) {
         for (uint32_t c : pending->rgb) {
@@ -429,7 +383,7 @@ bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours)
             out.push_back(static_cast<uint8_t>(c));
         }
     }
-    lzw.encode(&pending->page.px[r.top][r.left], kPageWidth, r.width, r.height, out);
+    lzw.encode(&pending->page.px[r.y][r.x], kPageWidth, r.w, r.h, out);
     // The first unit starts the file and holds the header too.
     const bool first = length == 0;
     const size_t base = first ? 0 : length - 1;

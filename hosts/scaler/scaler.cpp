@@ -191,17 +191,6 @@ uint32_t* at(uint32_t* dst, size_t pitch, int x, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch) + x;
 }
 
-// A row's first and one past its last differing byte, found a word at a
-// time from each end; the row is known to differ.
-std::pair<int, int> differing(const uint8_t* a, const uint8_t* b) {
-    int first = 0, last = kPageWidth;
-    while (first + 8 <= kPageWidth && std::memcmp(a + first, b + first, 8) == 0) first += 8;
-    while (a[first] == b[first]) ++first;
-    while (last - 8 >= first && std::memcmp(a + last - 8, b + last - 8, 8) == 0) last -= 8;
-    while (a[last - 1] == b[last - 1]) --last;
-    return {first, last};
-}
-
 }  // namespace
 
 Rect picture_rect(Filter filter, int out_w, int out_h) {
@@ -258,24 +247,11 @@ Rect picture_region(const ScalePlan& plan, Rect changed) {
 
 Rect PageChanges::next(const Page& page, const uint32_t rgb[16]) {
     const bool whole = !kept_ || std::memcmp(rgb_, rgb, sizeof rgb_) != 0;
+    const Rect r = whole ? Rect{0, 0, kPageWidth, kPageHeight} : changed_rect(last_, page);
     std::memcpy(rgb_, rgb, sizeof rgb_);
     kept_ = true;
-    if (whole) {
-        last_ = page;
-        return {0, 0, kPageWidth, kPageHeight};
-    }
-    int x0 = kPageWidth, x1 = 0, y0 = kPageHeight, y1 = 0;
-    for (int y = 0; y < kPageHeight; ++y) {
-        if (std::memcmp(last_.px[y], page.px[y], kPageWidth) == 0) continue;
-        const auto [first, last] = differing(last_.px[y], page.px[y]);
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-        std::memcpy(last_.px[y], page.px[y], kPageWidth);
-    }
-    if (y1 == 0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
+    if (r.h > 0) std::memcpy(last_.px[r.y], page.px[r.y], size_t(r.h) * kPageWidth);
+    return r;
 }
 
 void clear_bars(const ScalePlan& plan, uint32_t* dst, size_t pitch) {

@@ -13,10 +13,6 @@
 
 namespace pc {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 // The picture's place in an output of out_w x out_h pixels, centred. Sharp
 // and nearest: the largest 4:3 rectangle (at least 1 x 1). Integer: the
 // largest whole vertical factor k whose 4:3 width fits, 350 k lines by that
