@@ -123,4 +123,16 @@ for program in wirering wirering-b; do
     "$BIN/$program" --print-settings >"$tmp/out" 2>"$tmp/err" || fail "$program with solidring's bad line: $(cat "$tmp/err")"
     grep -qx "size = 800x600" "$tmp/out" || fail "$program with solidring's bad line: not the file's size"
 done
+# The example settings file: as it is, nothing but the defaults; every line
+# taken in, every setting comes from it (the size from its scale line).
+example=$(dirname "$0")/../../desktop/ringviewers.conf
+"$BIN/wirering" --config "$example" --print-settings >"$tmp/out" 2>"$tmp/err" || fail "the example: $(cat "$tmp/err")"
+grep -q "^# $example:" "$tmp/out" && fail "the example sets something as it is"
+sed 's/^#\([a-z[]\)/\1/' "$example" >"$tmp/example.conf"
+for program in wirering solidring; do
+    "$BIN/$program" --config "$tmp/example.conf" --print-settings >"$tmp/out" 2>"$tmp/err" ||
+        fail "$program: the example taken in: $(cat "$tmp/err")"
+    grep -q "^# default$\|: not set, so" "$tmp/out" && fail "$program: the example leaves a setting out: $(cat "$tmp/out")"
+done
+grep -A1 "^# $tmp/example.conf:[0-9]*$" "$tmp/out" | grep -qx "full-screen = no" || fail "solidring: not its section's full-screen"
 echo "PASS command lines of the three programs"
