@@ -121,7 +121,8 @@ struct WindowHost::Impl {
     // What the program wrote in text mode, for a message window when there
     // is no terminal to read it (message_box.h).
     std::string told;
-    bool opened = false;  // a window was open in this run
+    bool opened = false;   // a window was open in this run
+    bool unheard = false;  // the X display refused or did not answer: no message window there either
 
     bool open_renderer();
     void present();
@@ -606,10 +607,12 @@ int WindowHost::open_display(int refresh_hz) {
             case DisplayAnswer::Opened:
                 break;
             case DisplayAnswer::Refused:
+                m.unheard = true;
                 return grNoDisplay;  // Xlib said why; SDL would only ask and say it again
             case DisplayAnswer::Silent:
                 std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(),
                              printable(std::getenv("DISPLAY")).c_str());
+                m.unheard = true;
                 return grNoDisplay;
         }
     }
@@ -770,7 +773,7 @@ int WindowHost::text_getch() {
         std::string text;
         text.swap(m.told);
         const std::string title = m.opened ? m.name : m.name + " cannot start";
-        if (tell_menu_user(m.options.from_menu, title.c_str(), text)) return '\r';
+        if (!m.unheard && tell_menu_user(m.options.from_menu, title.c_str(), text)) return '\r';
     }
     return terminal_getch();
 }
