@@ -123,6 +123,7 @@ struct WindowHost::Impl {
     std::string told;
     bool opened = false;   // a window was open in this run
     bool unheard = false;  // the X display refused or did not answer: no message window there either
+    int set_back = 0;      // times in a row the window was made smaller than the minimum
 
     bool open_renderer();
     void present();
@@ -496,12 +497,18 @@ void WindowHost::Impl::handle_pointer(const SDL_Event& e) {
 
 // The minimum size is only a hint to a window manager: without one, or with
 // one that ignores it, a smaller window is set back (in full screen the
-// screen's size stands, however small).
+// screen's size stands, however small). A manager that makes it small again
+// each time (a tiling one) has the last word after a few tries.
 void WindowHost::Impl::keep_minimum_size() {
     if (full || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    if (w < kMinWidth || h < kMinHeight) SDL_SetWindowSize(window, std::max(w, kMinWidth), std::max(h, kMinHeight));
+    if (w >= kMinWidth && h >= kMinHeight) {
+        set_back = 0;
+    } else if (set_back < 3) {
+        ++set_back;
+        SDL_SetWindowSize(window, std::max(w, kMinWidth), std::max(h, kMinHeight));
+    }
 }
 
 void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
