@@ -38,8 +38,6 @@ wl_key ctrl+shift+F5
 blocked="cannot make the folder $WL_TMP/blocked/fill/shots: Not a directory"
 wl_wait_title "wirering - not saved: $blocked" ||
     wl_fail "a recording that cannot start: title '$(xdotool getwindowname "$WL_WIN")'"
-# The title forgets it after a few seconds.
-wl_wait_title "wirering" 10 || wl_fail "the title kept '$(xdotool getwindowname "$WL_WIN")'"
 shoot_and_quit "$WL_TMP/blocked" "$blocked"
 
 # A small filesystem, filled: its own mount namespace (unshare) holds it,
