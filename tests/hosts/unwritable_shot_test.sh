@@ -32,13 +32,17 @@ shoot_and_quit "$WL_TMP/limit" "File too large"
 # A --save-to folder that cannot be made (a file stands in its way).
 mkdir "$WL_TMP/blocked"
 echo "a file" >"$WL_TMP/blocked/fill"
+blocked="cannot make the folder $WL_TMP/blocked/fill/shots: Not a directory"
+wl_start "$WL_TMP/blocked" BGIPATH="$BIN" -- "$BIN/wirering" --save-to "$WL_TMP/blocked/fill/shots"
+shoot_and_quit "$WL_TMP/blocked" "$blocked"
+# A recording there cannot start either.
 wl_start "$WL_TMP/blocked" BGIPATH="$BIN" -- "$BIN/wirering" --save-to "$WL_TMP/blocked/fill/shots"
 wl_wait_window
 wl_key ctrl+shift+F5
-blocked="cannot make the folder $WL_TMP/blocked/fill/shots: Not a directory"
 wl_wait_title "wirering - not saved: $blocked" ||
     wl_fail "a recording that cannot start: title '$(xdotool getwindowname "$WL_WIN")'"
-shoot_and_quit "$WL_TMP/blocked" "$blocked"
+wl_key q
+wl_wait_exit || wl_fail "the viewer did not end after q"
 
 # A small filesystem, filled: its own mount namespace (unshare) holds it,
 # seen from here through the program's /proc/PID/root.
