@@ -417,8 +417,8 @@ bool apply_settings_file(const std::string& path, bool named, const ProgramAbout
 }
 
 // A folder as a settings line holds it: absolute (a relative one is the
-// current folder's), in double quotes where its ends are blank or quotes.
-// False when no settings line can hold it.
+// current folder's), in double quotes where it ends in a blank. False when
+// no settings line can hold it.
 bool folder_value(const std::string& folder, std::string* out) {
     std::string v = folder;
     if (v.front() != '/') {
@@ -429,9 +429,7 @@ bool folder_value(const std::string& folder, std::string* out) {
     std::string seen = v;  // a tab is blank, not a control that a terminal obeys
     std::replace(seen.begin(), seen.end(), '\t', ' ');
     if (printable(seen) != seen) return false;
-    const bool blank_ends = v.back() == ' ' || v.back() == '\t';
-    const bool quote_ends = v.size() >= 2 && v.front() == '"' && v.back() == '"';
-    *out = blank_ends || quote_ends ? "\"" + v + "\"" : v;
+    *out = v.back() == ' ' || v.back() == '\t' ? "\"" + v + "\"" : v;  // it starts with '/', never blank
     return true;
 }
 
