@@ -21,4 +21,11 @@ std::string printable(std::string_view s) {
     return out;
 }
 
+std::string printable(std::string_view s, size_t max) {
+    if (s.size() <= max) return printable(s);
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return printable(s.substr(0, end)) + "...";
+}
+
 }  // namespace pc

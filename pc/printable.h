@@ -12,4 +12,9 @@ namespace pc {
 // other UTF-8 included, stays as it is.
 std::string printable(std::string_view s);
 
+// The same for at most about max bytes of s: a longer one is cut before a
+// character that starts past max bytes, and "..." follows, so that a huge
+// value gives a message of one short line.
+std::string printable(std::string_view s, size_t max);
+
 }  // namespace pc

@@ -35,6 +35,7 @@ struct WindowOptions {
     int record_fd = -1;                      // record_path, created before the window opens
     size_t record_limit = 256u * 1024 * 1024;  // a recording stops at this file size
     std::string save_folder;  // where screenshots and recordings go; empty: the current folder
+    bool from_menu = false;   // started by the menu: with no terminal, errors are shown in a message window
 };
 
 }  // namespace pc

@@ -9,19 +9,35 @@ namespace pc {
 
 namespace {
 
+// How much of a section's name a message quotes.
+constexpr size_t kQuoted = 64;
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
+// C0 controls but the tab, DEL, and the C1 controls written as UTF-8:
+// what printable() would hide.
 bool control_char(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127;
-    });
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c < 32 && c != '\t') || c == 127) return true;
+        if (c == 0xC2 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0x80) return true;
+    }
+    return false;
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
+
+bool same_word(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
 
 bool read_settings(std::string_view text, std::string_view program, const std::vector<std::string>& sections,
                    std::vector<Setting>* out, int* bad_line, std::string* reason) {
@@ -40,20 +56,25 @@ bool read_settings(std::string_view text, std::string_view program, const std::v
         const std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#') continue;
-        if (control_char(line)) return bad("a control character in the line");
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        // A section line decides whose the lines after it are: every
+        // program checks it.
         if (line.front() == '[') {
+            if (control_char(line)) return bad("a control character in the line");
             if (line.back() != ']') return bad("a section is written [name]");
             const std::string_view name = trim(line.substr(1, line.size() - 2));
-            if (std::find(sections.begin(), sections.end(), name) == sections.end()) {
+            const auto known = [name](const std::string& s) { return same_word(s, name); };
+            if (std::none_of(sections.begin(), sections.end(), known)) {
                 std::string choices;
                 for (size_t i = 0; i < sections.size(); ++i)
                     choices += (i == 0 ? "" : i + 1 == sections.size() ? " or " : ", ") + sections[i];
-                return bad("unknown section [" + printable(name) + "] (sections: " + choices + ")");
+                return bad("unknown section [" + printable(name, kQuoted) + "] (sections: " + choices + ")");
             }
-            ours = name == program;
+            ours = same_word(name, program);
             continue;
         }
+        if (!ours) continue;  // that program's to read, and to say what is wrong with it
+        if (control_char(line)) return bad("a control character in the line");
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) return bad("a setting is written 'option = value'");
         const std::string_view name = trim(line.substr(0, eq));
@@ -61,7 +82,7 @@ bool read_settings(std::string_view text, std::string_view program, const std::v
         if (name.empty()) return bad("no option before '='");
         // A value in double quotes keeps the spaces at its ends.
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        out->push_back({std::string(name), std::string(value), number, ours});
+        out->push_back({std::string(name), std::string(value), number});
     }
     return true;
 }

@@ -27,7 +27,9 @@
 #include "hosts/files/png_file.h"
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal.h"
+#include "hosts/window/message_box.h"
 #include "hosts/window/window_keys.h"
+#include "hosts/window/window_size.h"
 #include "hosts/window/x11_desktop.h"
 #include "hosts/window/x11_probe.h"
 #include "pc/graphics.h"
@@ -43,30 +45,30 @@ using Clock = std::chrono::steady_clock;
 // even across a slow network, takes well under a second.
 constexpr int kDisplayAnswerMs = 5000;
 
-// Below this the panel's 8-pixel text loses columns or rows.
-constexpr int kMinWidth = 640, kMinHeight = 480;
+constexpr int kMinWidth = kMinWindowWidth, kMinHeight = kMinWindowHeight;
 
-// How long the title says what was saved.
+// How long the title says what was saved, or that it was not.
 constexpr std::chrono::seconds kSavedShown{4};
+
+// How much of the reason a file was not saved the title holds.
+constexpr size_t kTitleReason = 100;
 
 // Formats our 0xAARRGGBB words can be written into as they are.
 bool direct_format(Uint32 format) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-// 350 lines shown 4:3: the size asked for, else 960 x 720 when the desktop
-// has room, else 640 x 480.
-void window_size(const WindowOptions& o, int* w, int* h) {
-    *w = 640;
-    *h = 480;
-    SDL_Rect usable;
-    if (o.width > 0 && o.height > 0) {
-        *w = o.width;
-        *h = o.height;
-    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1000 && usable.h >= 780) {
-        *w = 960;
-        *h = 720;
-    }
+// 350 lines shown 4:3: the size asked for within the desktop's room, else
+// 960 x 720 when it has room, else 640 x 480 (window_size.h).
+void window_size(const char* name, const WindowOptions& o, int* w, int* h) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    const WindowSize size = window_size_for(o.width, o.height, usable.w, usable.h);
+    if (size.fitted)
+        std::fprintf(stderr, "%s: a window of %dx%d does not fit the screen (%dx%d free): %dx%d instead\n", name,
+                     o.width, o.height, usable.w, usable.h, size.w, size.h);
+    *w = size.w;
+    *h = size.h;
 }
 
 }  // namespace
@@ -113,8 +115,15 @@ struct WindowHost::Impl {
     static Impl* current;  // the host whose display is open
     [[noreturn]] static void display_lost();
 
-    std::string saved;  // the last file saved, for the title until saved_until
-    Clock::time_point saved_until{};
+    std::string note;  // "saved NAME" or "not saved: why", for the title until note_until
+    Clock::time_point note_until{};
+
+    // What the program wrote in text mode, for a message window when there
+    // is no terminal to read it (message_box.h).
+    std::string told;
+    bool opened = false;   // a window was open in this run
+    bool unheard = false;  // the X display refused or did not answer: no message window there either
+    int set_back = 0;      // times in a row the window was made smaller than the minimum
 
     bool open_renderer();
     void present();
@@ -132,6 +141,8 @@ struct WindowHost::Impl {
     void tend_recording();
     std::string file_prefix(std::string* why) const;
     void said_saved(const std::string& file);
+    void said_not_saved(const std::string& why);
+    void keep_minimum_size();
     void tick();
     std::string title() const;
     void show_title();
@@ -162,7 +173,7 @@ std::string WindowHost::Impl::title() const {
     std::string t = name;
     if (recorder != nullptr) t += " - recording";
     if (keys.held()) t += " - paused (press a key)";
-    if (!saved.empty()) t += " - saved " + saved;
+    if (!note.empty()) t += " - " + note;
     return t;
 }
 
@@ -224,8 +235,16 @@ std::string WindowHost::Impl::file_prefix(std::string* why) const {
 // The file's name in the title for a moment.
 void WindowHost::Impl::said_saved(const std::string& file) {
     const size_t slash = file.rfind('/');
-    saved = slash == std::string::npos ? file : file.substr(slash + 1);
-    saved_until = Clock::now() + kSavedShown;
+    note = "saved " + printable(slash == std::string::npos ? file : file.substr(slash + 1));
+    note_until = Clock::now() + kSavedShown;
+    show_title();
+}
+
+// The same for a file that could not be saved, which a menu user would
+// otherwise never learn of.
+void WindowHost::Impl::said_not_saved(const std::string& why) {
+    note = "not saved: " + printable(why, kTitleReason);
+    note_until = Clock::now() + kSavedShown;
     show_title();
 }
 
@@ -243,11 +262,14 @@ void WindowHost::Impl::start_recording(const std::string& path) {
         fd = create_numbered_file(prefix.c_str(), "gif", &file);
     } else {
         std::fprintf(stderr, "%s: could not start a recording: %s\n", name.c_str(), why.c_str());
+        said_not_saved(why);
         return;
     }
     if (fd < 0) {
+        const int e = errno;
         std::fprintf(stderr, "%s: could not start a recording%s%s: %s\n", name.c_str(),
-                     path.empty() ? "" : " into ", printable(path).c_str(), std::strerror(errno));
+                     path.empty() ? "" : " into ", printable(path).c_str(), std::strerror(e));
+        said_not_saved(std::strerror(e));
         return;
     }
     recorder = std::make_unique<GifRecorder>(fd, file, options.record_limit);
@@ -266,7 +288,7 @@ void WindowHost::Impl::stop_recording() {
         said_saved(summary.path);
         return;
     }
-    show_title();
+    said_not_saved(summary.stopped_by.empty() ? "the recording failed" : summary.stopped_by);
 }
 
 // Between pages: a recording that stopped by itself (full disk, size limit)
@@ -284,8 +306,8 @@ void WindowHost::Impl::tend_recording() {
 void WindowHost::Impl::tick() {
     if (pending_signal() != 0) quit = true;
     tend_recording();
-    if (!saved.empty() && Clock::now() >= saved_until) {
-        saved.clear();
+    if (!note.empty() && Clock::now() >= note_until) {
+        note.clear();
         show_title();
     }
 }
@@ -473,6 +495,22 @@ void WindowHost::Impl::handle_pointer(const SDL_Event& e) {
     }
 }
 
+// The minimum size is only a hint to a window manager: without one, or with
+// one that ignores it, a smaller window is set back (in full screen the
+// screen's size stands, however small). A manager that makes it small again
+// each time (a tiling one) has the last word after a few tries.
+void WindowHost::Impl::keep_minimum_size() {
+    if (full || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w >= kMinWidth && h >= kMinHeight) {
+        set_back = 0;
+    } else if (set_back < 3) {
+        ++set_back;
+        SDL_SetWindowSize(window, std::max(w, kMinWidth), std::max(h, kMinHeight));
+    }
+}
+
 void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
     handle_pointer(e);
     switch (keys.feed(e, queue)) {
@@ -483,10 +521,11 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
             if (shown != nullptr) {
                 std::string why;
                 const std::string file = screenshot(&why);
-                if (file.empty())
+                if (file.empty()) {
                     std::fprintf(stderr, "%s: could not save a screenshot: %s\n", name.c_str(),
                                  why.c_str());
-                else {
+                    said_not_saved(why);
+                } else {
                     std::fprintf(stderr, "saved %s\n", printable(file).c_str());
                     said_saved(file);
                 }
@@ -511,6 +550,7 @@ void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
         case SdlKeys::Action::None:
             break;
     }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keep_minimum_size();
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         full_update = true;
@@ -574,10 +614,12 @@ int WindowHost::open_display(int refresh_hz) {
             case DisplayAnswer::Opened:
                 break;
             case DisplayAnswer::Refused:
+                m.unheard = true;
                 return grNoDisplay;  // Xlib said why; SDL would only ask and say it again
             case DisplayAnswer::Silent:
                 std::fprintf(stderr, "%s: the X display %s does not answer\n", m.name.c_str(),
                              printable(std::getenv("DISPLAY")).c_str());
+                m.unheard = true;
                 return grNoDisplay;
         }
     }
@@ -593,7 +635,7 @@ int WindowHost::open_display(int refresh_hz) {
     on_x11_connection_lost(Impl::display_lost);
 
     int w = 0, h = 0;
-    window_size(m.options, &w, &h);
+    window_size(m.name.c_str(), m.options, &w, &h);
     // Placement is the window manager's; shown once it has its place.
     m.window = SDL_CreateWindow(m.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -630,6 +672,7 @@ int WindowHost::open_display(int refresh_hz) {
     else if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && free_place(m.window, bounds, &x, &y))
         SDL_SetWindowPosition(m.window, x, y);
     SDL_ShowWindow(m.window);
+    m.opened = true;
 
     m.quit = false;
     m.shown = nullptr;
@@ -724,9 +767,21 @@ bool WindowHost::poll(KeyQueue* keys, bool wait) {
 
 void WindowHost::text_write(const char* s, size_t n) {
     terminal_write(s, n);
+    constexpr size_t kTold = 4096;  // a message or two, never a flood
+    if (impl_->options.from_menu) impl_->told.append(s, std::min(n, kTold - std::min(kTold, impl_->told.size())));
 }
 
+// A key in text mode: the program waits for one after a message (its
+// graphics cannot start). With no terminal, the message window is where the
+// user reads it, and closing it is the key.
 int WindowHost::text_getch() {
+    Impl& m = *impl_;
+    if (!m.told.empty()) {
+        std::string text;
+        text.swap(m.told);
+        const std::string title = m.opened ? m.name : m.name + " cannot start";
+        if (!m.unheard && tell_menu_user(m.options.from_menu, title.c_str(), text)) return '\r';
+    }
     return terminal_getch();
 }
 

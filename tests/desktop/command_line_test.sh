@@ -27,6 +27,8 @@ CASES=(
     "--filter,foo"       2 -                                    "PROG: invalid value 'foo' for --filter (sharp, nearest or integer)"
     "--filter"           2 -                                    "PROG: option '--filter' needs a value"
     "extra"              2 -                                    "PROG: unexpected argument 'extra'"
+    "--full-screen=maybe" 2 -                                   "PROG: invalid value 'maybe' for --full-screen (yes or no)"
+    "--print-settings,--no-full-screen" 0 "# The settings PROG starts with, as a settings file: above each" -
 )
 for program in wirering wirering-b solidring; do
     for ((i = 0; i < ${#CASES[@]}; i += 4)); do
@@ -107,13 +109,30 @@ done
     --record "$tmp/rec/new.gif" >"$tmp/out" 2>"$tmp/err" <&-)
 [[ ! -e $tmp/rec/new.gif ]] || fail "--record left an empty file when no window opened"
 
-# A bad settings line: the file, the line and why, and 2.
+# A bad settings line: the file, the line and why, and 2, for the program
+# whose line it is; the others start.
 mkdir -p "$tmp/config/ringviewers"
 printf 'size = 800x600\n[solidring]\nfilter = blurry\n' >"$tmp/config/ringviewers/ringviewers.conf"
-(cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$BIN/wirering" >"$tmp/out" 2>"$tmp/err" <&-)
+(cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$BIN/solidring" >"$tmp/out" 2>"$tmp/err" <&-)
 status=$?
 [[ $status -eq 2 ]] || fail "a bad settings line: status $status, want 2"
 [[ $(cat "$tmp/err") == "$tmp/config/ringviewers/ringviewers.conf:3: invalid value 'blurry' for filter (sharp, nearest or integer)" ]] ||
     fail "a bad settings line: stderr '$(cat "$tmp/err")'"
-"$BIN/wirering" --version >/dev/null || fail "--version with a bad settings file"
+"$BIN/solidring" --version >/dev/null || fail "--version with a bad settings file"
+for program in wirering wirering-b; do
+    "$BIN/$program" --print-settings >"$tmp/out" 2>"$tmp/err" || fail "$program with solidring's bad line: $(cat "$tmp/err")"
+    grep -qx "size = 800x600" "$tmp/out" || fail "$program with solidring's bad line: not the file's size"
+done
+# The example settings file: as it is, nothing but the defaults; every line
+# taken in, every setting comes from it (the size from its scale line).
+example=$(dirname "$0")/../../desktop/ringviewers.conf
+"$BIN/wirering" --config "$example" --print-settings >"$tmp/out" 2>"$tmp/err" || fail "the example: $(cat "$tmp/err")"
+grep -q "^# $example:" "$tmp/out" && fail "the example sets something as it is"
+sed 's/^#\([a-z[]\)/\1/' "$example" >"$tmp/example.conf"
+for program in wirering solidring; do
+    "$BIN/$program" --config "$tmp/example.conf" --print-settings >"$tmp/out" 2>"$tmp/err" ||
+        fail "$program: the example taken in: $(cat "$tmp/err")"
+    grep -q "^# default$\|: not set, so" "$tmp/out" && fail "$program: the example leaves a setting out: $(cat "$tmp/out")"
+done
+grep -A1 "^# $tmp/example.conf:[0-9]*$" "$tmp/out" | grep -qx "full-screen = no" || fail "solidring: not its section's full-screen"
 echo "PASS command lines of the three programs"

@@ -25,7 +25,8 @@ first_frame_drawn() {
 }
 
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-DOC_FILES=(share/doc/ringviewers/README share/doc/ringviewers/copyright share/doc/ringviewers/changelog.gz)
+DOC_FILES=(share/doc/ringviewers/README share/doc/ringviewers/copyright share/doc/ringviewers/changelog.gz
+           share/doc/ringviewers/examples/ringviewers.conf)
 
 # The AppStream file of PROGRAM, named for its component id.
 metainfo_name() { echo "invalid.ringviewers.${1//-/_}.metainfo.xml"; }
@@ -49,6 +50,11 @@ check_docs() {
     # For people who installed it: no build commands of the source tree.
     grep -q "man 6 wirering" "$doc/README" || wl_fail "the README does not point to the manual"
     grep -qE "scripts/|cmake --build" "$doc/README" && wl_fail "the README is the source tree's"
+    # The example settings, every line taken in: the installed program reads them.
+    sed 's/^#\([a-z[]\)/\1/' "$doc/examples/ringviewers.conf" >"$WL_TMP/example.conf" ||
+        wl_fail "no example settings file in $doc/examples"
+    "$root/bin/wirering" --config "$WL_TMP/example.conf" --print-settings >/dev/null 2>"$WL_TMP/example.err" ||
+        wl_fail "the example settings file, taken in: $(cat "$WL_TMP/example.err")"
     wl_check "wirering-b's page is wirering's" test "$(readlink "$root/share/man/man6/wirering-b.6.gz")" = wirering.6.gz
     for p in "${PROGRAMS[@]}"; do
         local xml=$root/share/metainfo/$(metainfo_name "$p")

@@ -121,6 +121,18 @@ TEST(CommandLine, OptionsFillTheRecord) {
     const Good cases[] = {
         {{"-f"}, [](const O& o) { return o.full_screen; }},
         {{"--full-screen"}, [](const O& o) { return o.full_screen; }},
+        // On and off in every way a settings file writes them; the last wins.
+        {{"-f", "--no-full-screen"}, [](const O& o) { return !o.full_screen; }},
+        {{"--no-full-screen", "-f"}, [](const O& o) { return o.full_screen; }},
+        {{"--full-screen=yes"}, [](const O& o) { return o.full_screen; }},
+        {{"--full-screen=Yes"}, [](const O& o) { return o.full_screen; }},
+        {{"--full-screen=1"}, [](const O& o) { return o.full_screen; }},
+        {{"--full-screen=ON"}, [](const O& o) { return o.full_screen; }},
+        {{"--full-screen=true"}, [](const O& o) { return o.full_screen; }},
+        {{"-f", "--full-screen=no"}, [](const O& o) { return !o.full_screen; }},
+        {{"-f", "--full-screen=0"}, [](const O& o) { return !o.full_screen; }},
+        {{"-f", "--full-screen=Off"}, [](const O& o) { return !o.full_screen; }},
+        {{"-f", "--full-screen=FALSE"}, [](const O& o) { return !o.full_screen; }},
         {{"--size", "800x600"}, [](const O& o) { return o.width == 800 && o.height == 600; }},
         {{"--size=640x16384"}, [](const O& o) { return o.width == 640 && o.height == 16384; }},
         {{"--size", "16384x480"}, [](const O& o) { return o.width == 16384 && o.height == 480; }},
@@ -154,6 +166,9 @@ TEST(CommandLine, OptionsFillTheRecord) {
         // No user-dirs.dirs: ~/Pictures.
         {{"--from-menu"}, [](const O& o) { return o.save_folder == "/nonexistent-home/Pictures/ringviewers"; }},
         {{"--from-menu", "--save-to", "x"}, [](const O& o) { return o.save_folder == "x"; }},
+        {{"--from-menu=no"}, [](const O& o) { return o.save_folder.empty() && !o.from_menu; }},
+        {{"--from-menu", "--no-from-menu"}, [](const O& o) { return o.save_folder.empty() && !o.from_menu; }},
+        {{"--no-config", "--size", "800x600"}, [](const O& o) { return o.width == 800; }},
         {{"--"}, [](const O& o) { return !o.full_screen && o.width == 0; }},
         {{"-f", "--refresh", "0", "--filter", "integer", "--"},
          [](const O& o) { return o.full_screen && o.refresh_hz == 0 && o.filter == pc::Filter::Integer; }},
@@ -188,11 +203,19 @@ TEST(CommandLine, AnythingElseIsRefusedWithTheUsage) {
         {{""}, "unexpected argument ''"},
         {{"--", "-f"}, "unexpected argument '-f'"},
         {{"--help=yes"}, "option '--help' takes no value"},
-        {{"--full-screen=1"}, "option '--full-screen' takes no value"},
+        {{"--no-full-screen=yes"}, "option '--no-full-screen' takes no value"},
+        {{"--no-size"}, "unknown option '--no-size'"},
+        {{"--no-help"}, "unknown option '--no-help'"},
+        {{"--no-no-config"}, "unknown option '--no-no-config'"},
+        {{"--Full-Screen"}, "unknown option '--Full-Screen'"},
+        {{"--no-config=yes"}, "option '--no-config' takes no value"},
+        {{"--print-settings=1"}, "option '--print-settings' takes no value"},
+        {{"--config"}, "option '--config' needs a value"},
+        {{"--config="}, "invalid value '' for --config (a file name)"},
         {{"--size"}, "option '--size' needs a value"},
         {{"--record"}, "option '--record' needs a value"},
         {{"--save-to"}, "option '--save-to' needs a value"},
-        {{"--from-menu=yes"}, "option '--from-menu' takes no value"},
+        {{"--from-menu=maybe"}, "invalid value 'maybe' for --from-menu (yes or no)"},
         // Control characters are not echoed to the terminal.
         {{"--\x1b[2J"}, "unknown option '--?[2J'"},
     };
@@ -215,6 +238,7 @@ TEST(CommandLine, InvalidValuesAreRefusedWithWhatTheOptionTakes) {
         const char* takes;
     };
     const Case cases[] = {
+        {"--full-screen", {"maybe", "", "y", "2", "yess"}, "yes or no"},
         {"--size",
          {"0x0", "abc", "800", "800x", "x600", "-800x600", "800x600x2", "16385x1000", "639x480", "640x479",
           "99999999999x1", " 800x600"},
@@ -230,12 +254,32 @@ TEST(CommandLine, InvalidValuesAreRefusedWithWhatTheOptionTakes) {
     };
     for (const Case& c : cases)
         for (const char* v : c.values) {
-            const Parsed p = parse({c.option, v});
-            EXPECT_EQ(p.status, 2) << c.option << " " << v;
-            EXPECT_EQ(p.err, std::string("demo: invalid value '") + v + "' for " + c.option + " (" + c.takes +
-                                 ")\n" + kUsage);
-            EXPECT_EQ(p.options.width, -7);
+            // --name=VALUE, and --name VALUE where the option takes a value of its own.
+            const std::string joined = std::string(c.option) + "=" + v;
+            std::vector<std::vector<const char*>> forms = {{joined.c_str()}};
+            if (std::string_view(c.option) != "--full-screen") forms.push_back({c.option, v});
+            for (const auto& args : forms) {
+                const Parsed p = parse(args);
+                EXPECT_EQ(p.status, 2) << joined;
+                EXPECT_EQ(p.err, std::string("demo: invalid value '") + v + "' for " + c.option + " (" + c.takes +
+                                     ")\n" + kUsage);
+                EXPECT_EQ(p.options.width, -7);
+            }
         }
+}
+
+// A huge argument is quoted in part: the message stays one short line.
+TEST(CommandLine, MessagesQuoteAtMostAShortPartOfAValue) {
+    const std::string huge(1000000, 'x');
+    const std::string size = "--size=" + huge, unknown = "--" + huge;
+    for (const std::vector<const char*>& args : {std::vector<const char*>{size.c_str()}, {unknown.c_str()},
+                                                 {huge.c_str()}}) {
+        const Parsed p = parse(args);
+        EXPECT_EQ(p.status, 2);
+        const std::string first = p.err.substr(0, p.err.find('\n'));
+        EXPECT_LT(first.size(), 200u) << first;
+        EXPECT_NE(first.find("xxx...'"), std::string::npos) << first;
+    }
 }
 
 // A home and a configuration folder of the test's own, in a temporary folder.
@@ -306,6 +350,29 @@ TEST_F(SettingsFile, LinesSetTheOptionsAndTheCommandLineWins) {
          [](const O& o, const std::string&) { return o.save_folder == "/srv/shots"; }},
         {"wirering", "save-to = /srv/shots\n", {"--save-to", "here"},
          [](const O& o, const std::string&) { return o.save_folder == "here"; }},
+        // Names in any case, on and off as such files write them, ';' comments.
+        {"wirering", "Full-Screen = YES\nFILTER = nearest\n", {},
+         [](const O& o, const std::string&) { return o.full_screen && o.filter == pc::Filter::Nearest; }},
+        {"wirering", "; a comment\n  ; indented\nfull-screen = 1\n", {},
+         [](const O& o, const std::string&) { return o.full_screen; }},
+        {"wirering", "full-screen = on\n[WireRing]\nfull-screen = Off\n", {},
+         [](const O& o, const std::string&) { return !o.full_screen; }},
+        {"wirering", "full-screen = true\n[ SOLIDRING ]\nfull-screen = false\n", {},
+         [](const O& o, const std::string&) { return o.full_screen; }},
+        // The file's full screen undone on the command line, or by a window's size there.
+        {"wirering", "full-screen = yes\n", {"--no-full-screen"},
+         [](const O& o, const std::string&) { return !o.full_screen; }},
+        {"wirering", "full-screen = yes\n", {"--full-screen=no"},
+         [](const O& o, const std::string&) { return !o.full_screen; }},
+        {"wirering", "full-screen = yes\nsize = 800x600\n", {"--size", "700x500"},
+         [](const O& o, const std::string&) { return !o.full_screen && o.width == 700; }},
+        {"wirering", "full-screen = yes\n", {"--scale", "1", "-f"},
+         [](const O& o, const std::string&) { return o.full_screen && o.width == 640; }},
+        {"wirering", "full-screen = yes\nsize = 800x600\n", {},
+         [](const O& o, const std::string&) { return o.full_screen && o.width == 800; }},
+        // Another program's lines are that program's, mistakes and all.
+        {"wirering", "size = 800x600\n[solidring]\nfilter = blurry\nnonsense\nbogus = 1\n\x01\n", {},
+         [](const O& o, const std::string&) { return o.width == 800 && o.filter == pc::Filter::Sharp; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.program << ": " << c.text);
@@ -320,16 +387,22 @@ TEST_F(SettingsFile, LinesSetTheOptionsAndTheCommandLineWins) {
 
 TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
     struct Case {
-        const char* text;
+        std::string text;
         int line;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"size = 800x600\nbogus = 1\n", 2, "unknown option 'bogus'"},
         {"--size = 800x600\n", 1, "unknown option '--size' (write it without --)"},
         {"record = out.gif\n", 1, "'record' is for one run: give it on the command line"},
+        {"Record = out.gif\n", 1, "'Record' is for one run: give it on the command line"},
         {"help = yes\n", 1, "'help' is for the command line only"},
         {"from-menu = yes\n", 1, "'from-menu' is for the command line only"},
+        {"config = /etc/x.conf\n", 1, "'config' is for the command line only"},
+        {"no-config = yes\n", 1, "'no-config' is for the command line only"},
+        {"print-settings = yes\n", 1, "'print-settings' is for the command line only"},
+        {"Full-Screen = maybe\n", 1, "invalid value 'maybe' for full-screen (yes or no)"},
+        {"--SIZE = 800x600\n", 1, "unknown option '--SIZE' (write it without --)"},
         {"# fine\n\nsize 800x600\n", 3, "a setting is written 'option = value'"},
         {" = 3\n", 1, "no option before '='"},
         {"[wirering\n", 1, "a section is written [name]"},
@@ -341,11 +414,19 @@ TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
          "invalid value '800x600 # big' for size (WIDTHxHEIGHT, from 640x480 to 16384x16384)"},
         {"save-to = shots\n", 1, "invalid value 'shots' for save-to (a folder that starts with / or ~/)"},
         {"filter = sharp\x01\n", 1, "a control character in the line"},
-        // Another program's lines are checked too, so a fault shows at once.
-        {"[solidring]\nfilter = blurry\n", 2, "invalid value 'blurry' for filter (sharp, nearest or integer)"},
+        {"save-to = /a\xc2\x9b" "2J\n", 1, "a control character in the line"},
+        // A section line decides whose the lines are: every program reads it.
+        {"[solidring]\nsize = 800x600\n[solidring\n", 3, "a section is written [name]"},
+        {"[solidring]\n[solid\x1b]\n", 2, "a control character in the line"},
+        // A long value or name is quoted in part.
+        {"size = 800x600x" + std::string(1000000, '9') + "\n", 1,
+         "invalid value '800x600x" + std::string(56, '9') + "...' for size (WIDTHxHEIGHT, from 640x480 to 16384x16384)"},
+        {std::string(1000000, 'o') + " = 1\n", 1, "unknown option '" + std::string(64, 'o') + "...'"},
+        {"[" + std::string(1000, 's') + "]\n", 1,
+         "unknown section [" + std::string(64, 's') + "...] (sections: wirering, wirering-b or solidring)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 80));
         write(conf(), c.text);
         const Parsed p = parse({"--filter", "nearest"}, folders_);
         EXPECT_EQ(p.status, 2);
@@ -364,6 +445,125 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsRefusedAndNoneIsFine) {
     const Parsed p = parse({}, folders_);
     EXPECT_EQ(p.status, 2);
     EXPECT_EQ(p.err, conf() + ": Is a directory\n");
+}
+
+TEST_F(SettingsFile, ConfigNamesAnotherFileAndNoConfigNone) {
+    const std::string other = root_ + "/other.conf";
+    write(conf(), "bogus = 1\n");
+    write(other, "size = 800x600\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        int width;  // when it starts
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--config", other}, -1, 800, ""},
+        {{"--config=" + other, "--scale", "2"}, -1, 1280, ""},
+        {{"--no-config"}, -1, 0, ""},
+        {{"--config", other, "--no-config"}, -1, 0, ""},
+        {{"--no-config", "--config", other}, -1, 800, ""},
+        {{}, 2, 0, conf() + ":1: unknown option 'bogus'\n"},
+        // A file named on the command line has to be there.
+        {{"--config", root_ + "/missing.conf"}, 2, 0, root_ + "/missing.conf: No such file or directory\n"},
+        {{"--config", root_}, 2, 0, root_ + ": Is a directory\n"},
+        {{"--config", "/dev/null"}, 2, 0, "/dev/null: not a regular file\n"},
+        // Control characters of a path are not sent to the terminal.
+        {{"--config", root_ + "/\x1b]0;x\a.conf"}, 2, 0, root_ + "/?]0;x?.conf: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args;
+        for (const std::string& a : c.args) args.push_back(a.c_str());
+        const Parsed p = parse(args, folders_);
+        EXPECT_EQ(p.status, c.status) << p.err;
+        EXPECT_EQ(p.err, c.err);
+        if (c.status == -1) {
+            EXPECT_EQ(p.options.width, c.width);
+        }
+    }
+}
+
+TEST_F(SettingsFile, ALongPathIsQuotedInPartAndEscaped) {
+    folders_.config_home = root_ + "/\x1b[2J";
+    for (int i = 0; i < 3; ++i) folders_.config_home += "/" + std::string(150, 'd');  // a name's limit is 255
+    std::filesystem::create_directories(folders_.config_home + "/ringviewers");
+    write(conf(), "size = big\n");
+    const Parsed p = parse({}, folders_);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err.find('\x1b'), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.rfind(root_ + "/?[2J/ddd", 0), 0u) << p.err;
+    EXPECT_NE(p.err.find("...:1: invalid value 'big' for size"), std::string::npos) << p.err;
+    EXPECT_LT(p.err.size(), 400u);
+}
+
+// What --print-settings says: each line in force, where it comes from above it.
+TEST_F(SettingsFile, PrintSettingsTellsWhereEachComesFrom) {
+    write(conf(), "# mine\nfilter = integer\nsave-to = ~/shots\n[solidring]\nrefresh = 30\n");
+    const pc::ProgramAbout about = {"wirering", "A demo program.", ""};
+    const Parsed p = parse({"--print-settings", "--scale", "2"}, folders_, about);
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.err, "");
+    for (const std::string& part : std::vector<std::string>{
+             "# Settings file: " + conf() + "\n", "\n# default\nfull-screen = no\n",
+          "\n# the command line\nsize = 1280x960\n", "\n# " + conf() + ":2\nfilter = integer\n",
+          "\n# default\npresenter = auto\n", "\n# refresh: not set, so the driver's rate",
+          "\n# default\nscreenshot = page\n", "\n# default\nrecord-limit = 256M\n",
+          "\n# " + conf() + ":3\nsave-to = " + folders_.home + "/shots\n"})
+        EXPECT_NE(p.out.find(part), std::string::npos) << part << "\nin\n" << p.out;
+    EXPECT_EQ(parse({"--print-settings", "--no-config"}, folders_, about).out.find("# Settings file: none"),
+              p.out.find("# Settings file: "));
+    // Nothing printed for a line it does not take.
+    const Parsed bad = parse({"--print-settings", "--size", "1x1"}, folders_, about);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+}
+
+// Its output is a settings file that gives what was in force.
+TEST_F(SettingsFile, PrintSettingsReadBackGivesTheSame) {
+    struct Case {
+        const char* text;
+        std::vector<const char*> args;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"full-screen = yes\nsize = 700x500\nfilter = nearest\npresenter = surface\nrefresh = 0\n"
+         "screenshot = window\nrecord-limit = 1000\nsave-to = \"/srv/a b \"\n",
+         {}},
+        {"full-screen = yes\n", {"--size", "800x600", "--record-limit", "512K", "--refresh", "60"}},
+        {"record-limit = 3G\n", {"--save-to", "relative/shots", "--from-menu"}},
+        {"", {"--from-menu", "--record", "x.gif"}},
+        {"", {"--save-to", "\"/quoted\""}},
+        {"", {"--save-to", "/tab\tin it"}},
+    };
+    const pc::ProgramAbout about = {"wirering", "A demo program.", ""};
+    const std::string again = root_ + "/again.conf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(conf(), c.text);
+        std::vector<const char*> args = c.args;
+        const Parsed first = parse(args, folders_, about);
+        ASSERT_EQ(first.status, -1) << first.err;
+        args.push_back("--print-settings");
+        const Parsed printed = parse(args, folders_, about);
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        write(again, printed.out);
+        const Parsed back = parse({"--config", again.c_str()}, folders_, about);
+        ASSERT_EQ(back.status, -1) << back.err << printed.out;
+        const pc::WindowOptions &a = first.options, &b = back.options;
+        EXPECT_EQ(a.full_screen, b.full_screen);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.filter, b.filter);
+        EXPECT_EQ(a.presenter, b.presenter);
+        EXPECT_EQ(a.refresh_hz, b.refresh_hz);
+        EXPECT_EQ(a.shot, b.shot);
+        EXPECT_EQ(a.record_limit, b.record_limit);
+        // A relative folder is the current one's.
+        const std::string folder = !a.save_folder.empty() && a.save_folder[0] != '/'
+                                       ? std::filesystem::current_path().string() + "/" + a.save_folder
+                                       : a.save_folder;
+        EXPECT_EQ(folder, b.save_folder);
+    }
 }
 
 TEST(UserFolders, PicturesDirIsReadWithoutAShell) {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A screenshot that cannot be written whole (the file-size limit, a folder
-# that cannot be made, a full filesystem) is reported on standard error, leaves no file, and the viewer
-# goes on.
+# that cannot be made, a full filesystem) is reported on standard error and
+# in the title, leaves no file, and the viewer goes on; so is a recording
+# that cannot start.
 . "$(dirname "$0")/winlib.sh"
 BIN=${1:?usage: unwritable_shot_test.sh BIN_DIR}
 wl_init
@@ -15,6 +16,8 @@ shoot_and_quit() {
     wl_key Print
     wl_wait_line "$WL_ERR" "could not save a screenshot: $reason" ||
         wl_fail "no message '$reason' for a screenshot that cannot be written"
+    wl_wait_title "wirering - not saved: $reason" ||
+        wl_fail "title '$(xdotool getwindowname "$WL_WIN")', want 'wirering - not saved: $reason'"
     [[ -z $(ls -A "$dir" | grep -v '^fill$') ]] || wl_fail "files left behind: $(ls -A "$dir")"
     wl_key q
     wl_wait_exit || wl_fail "the viewer did not end after q"
@@ -29,8 +32,17 @@ shoot_and_quit "$WL_TMP/limit" "File too large"
 # A --save-to folder that cannot be made (a file stands in its way).
 mkdir "$WL_TMP/blocked"
 echo "a file" >"$WL_TMP/blocked/fill"
+blocked="cannot make the folder $WL_TMP/blocked/fill/shots: Not a directory"
 wl_start "$WL_TMP/blocked" BGIPATH="$BIN" -- "$BIN/wirering" --save-to "$WL_TMP/blocked/fill/shots"
-shoot_and_quit "$WL_TMP/blocked" "cannot make the folder $WL_TMP/blocked/fill/shots: Not a directory"
+shoot_and_quit "$WL_TMP/blocked" "$blocked"
+# A recording there cannot start either.
+wl_start "$WL_TMP/blocked" BGIPATH="$BIN" -- "$BIN/wirering" --save-to "$WL_TMP/blocked/fill/shots"
+wl_wait_window
+wl_key ctrl+shift+F5
+wl_wait_title "wirering - not saved: $blocked" ||
+    wl_fail "a recording that cannot start: title '$(xdotool getwindowname "$WL_WIN")'"
+wl_key q
+wl_wait_exit || wl_fail "the viewer did not end after q"
 
 # A small filesystem, filled: its own mount namespace (unshare) holds it,
 # seen from here through the program's /proc/PID/root.

@@ -27,4 +27,22 @@ TEST(Printable, ControlCharactersBecomeAQuestionMarkEach) {
     for (const Case& c : cases) EXPECT_EQ(pc::printable(c.in), c.out) << c.out;
 }
 
+TEST(Printable, ALongValueIsCutAtACharacter) {
+    struct Case {
+        std::string in;
+        size_t max;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abcdef..."},
+        {"a\x1b" "cdefg", 3, "a?c..."},
+        {"abcde\xc3\xa9", 6, "abcde..."},       // not half of the é
+        {"abcdef\xc3\xa9", 6, "abcdef..."},
+        {"\xe2\x82\xac\xe2\x82\xac", 4, "\xe2\x82\xac..."},
+        {std::string(1000000, 'x'), 60, std::string(60, 'x') + "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc::printable(c.in, c.max), c.out) << c.out.substr(0, 80);
+}
+
 }  // namespace
