@@ -24,11 +24,6 @@ namespace {
 // Three: one on screen, one the compositor may still read, one to draw.
 constexpr size_t kBuffers = 3;
 
-// Buffer pixels a compositor's scaling filter reaches beyond a changed
-// pixel, at each unit of buffer scale: bilinear up or down by 2 reaches
-// one; two leave room for fractional factors.
-constexpr int kFilterReach = 2;
-
 struct WaylandHandles {
     wl_display* display = nullptr;
     wl_surface* surface = nullptr;
@@ -62,22 +57,6 @@ bool pump(wl_display* d, wl_event_queue* queue, int timeout_ms) {
 }
 
 }  // namespace
-
-Rect rect_union(Rect a, Rect b) {
-    if (a.w <= 0 || a.h <= 0) return b;
-    if (b.w <= 0 || b.h <= 0) return a;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect widen_damage(Rect r, int reach, int w, int h) {
-    if (r.w <= 0 || r.h <= 0) return {};
-    const int x0 = std::max(0, r.x - reach), y0 = std::max(0, r.y - reach);
-    const int x1 = std::min(w, r.x + r.w + reach), y1 = std::min(h, r.y + r.h + reach);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 WaylandAnswer wayland_display_answers(int timeout_ms) {
     wl_display* d = wl_display_connect(nullptr);

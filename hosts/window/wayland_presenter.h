@@ -58,11 +58,4 @@ class WaylandPresenter {
     std::unique_ptr<State> s_;
 };
 
-// The page rectangle that holds both.
-Rect rect_union(Rect a, Rect b);
-
-// r grown by reach on every side, cut to w x h: the pixels a compositor's
-// scaling filter mixes into those of r.
-Rect widen_damage(Rect r, int reach, int w, int h);
-
 }  // namespace pc

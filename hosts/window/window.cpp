@@ -44,6 +44,10 @@ using Clock = std::chrono::steady_clock;
 // even across a slow network, takes well under a second.
 constexpr int kDisplayAnswerMs = 5000;
 
+// How long a display that refused a request may take to close the
+// connection, as a server going away does.
+constexpr int kRefusedSettleMs = 2000;
+
 // Below this the panel's 8-pixel text loses columns or rows.
 constexpr int kMinWidth = 640, kMinHeight = 480;
 
@@ -115,6 +119,7 @@ struct WindowHost::Impl {
 
     static Impl* current;  // the host whose display is open
     [[noreturn]] static void display_lost();
+    [[noreturn]] static void display_end(const char* refused);
 
     std::string saved;  // the last file saved, for the title until saved_until
     Clock::time_point saved_until{};
@@ -143,18 +148,24 @@ struct WindowHost::Impl {
 
 WindowHost::Impl* WindowHost::Impl::current = nullptr;
 
-// The connection to the X server is gone: nothing more can be shown, and
-// Xlib cannot go on; the recording is finished, and the program ends as a
-// display error does.
-void WindowHost::Impl::display_lost() {
+// The connection to the display is gone (or the X server refused a request
+// of SDL's: Xlib's own end): nothing more can be shown; the recording is
+// finished, and the program ends as a display error does.
+void WindowHost::Impl::display_lost() { display_end(nullptr); }
+
+void WindowHost::Impl::display_end(const char* refused) {
     static bool once = false;
     if (!once && current != nullptr) {
         once = true;
-        const char* kind = current->on_wayland ? "Wayland" : "X";
         const char* display = std::getenv(current->on_wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
         if (current->on_wayland && display == nullptr) display = "wayland-0";
-        std::fprintf(stderr, "%s: the connection to the %s display %s was lost\n", current->name.c_str(), kind,
-                     printable(display != nullptr ? display : "").c_str());
+        const std::string shown = printable(display != nullptr ? display : "");
+        if (refused != nullptr)
+            std::fprintf(stderr, "%s: the X display %s refused a request: %s\n", current->name.c_str(),
+                         shown.c_str(), refused);
+        else
+            std::fprintf(stderr, "%s: the connection to the %s display %s was lost\n", current->name.c_str(),
+                         current->on_wayland ? "Wayland" : "X", shown.c_str());
         current->window = nullptr;  // nothing more goes to the display
         current->stop_recording();
     }
@@ -291,6 +302,9 @@ void WindowHost::Impl::tend_recording() {
 void WindowHost::Impl::tick() {
     if (pending_signal() != 0) quit = true;
     if (on_wayland && wayland_connection_lost(window)) display_lost();
+    // A refused X request, as when XWayland goes with its compositor: the
+    // connection's end, or the refusal, said in the program's words.
+    if (std::string refused; !x11_errors_settled(kRefusedSettleMs, &refused)) display_end(refused.c_str());
     if (wayland != nullptr && wayland->pending()) present();  // a change that found every buffer held
     tend_recording();
     if (!saved.empty() && Clock::now() >= saved_until) {
@@ -405,7 +419,11 @@ void WindowHost::Impl::present_surface() {
         SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch), s->format->format,
                           s->pixels, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    const SDL_Rect rect{r.x + region.x, r.y + region.y, region.w, region.h};
+    // With the filter's reach: a compositor that scales the window (XWayland
+    // at 200 %) mixes these pixels into their neighbours and repaints only
+    // what it is told.
+    const Rect sent_rect = widen_damage({r.x + region.x, r.y + region.y, region.w, region.h}, kFilterReach, s->w, s->h);
+    const SDL_Rect rect{sent_rect.x, sent_rect.y, sent_rect.w, sent_rect.h};
     const int sent = full_update ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     full_update = sent != 0;  // a surface gone stale in between: all of it again next time
 }
@@ -600,7 +618,7 @@ int WindowHost::open_display(int refresh_hz) {
         const char* display = std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
         std::fprintf(stderr,
                      answer == WaylandAnswer::NoSeat ? "%s: the Wayland display %s has no seat: no keyboard or pointer to use\n"
-                                                     : "%s: the Wayland display %s does not answer\n",
+                                                     : "%s: the Wayland display %s cannot be reached\n",
                      m.name.c_str(), printable(display).c_str());
         return grNoDisplay;
     }
