@@ -112,12 +112,16 @@ struct WaylandPresenter::State {
     WaylandHandles wl;
     wl_event_queue* queue = nullptr;  // ours, so SDL's events stay SDL's
     wl_shm* shm = nullptr;
+    wl_surface* surface = nullptr;  // SDL's, wrapped for our queue
+    wl_callback* frame = nullptr;   // the compositor has not drawn the last buffer yet
     std::vector<std::unique_ptr<Buffer>> buffers;
     Rect unsent;         // page pixels changed since the last buffer sent
     bool unsent_whole = true;
 
     ~State() {
         buffers.clear();
+        if (frame != nullptr) wl_callback_destroy(frame);
+        if (surface != nullptr) wl_proxy_wrapper_destroy(surface);
         if (shm != nullptr) wl_shm_destroy(shm);
         if (queue != nullptr) wl_event_queue_destroy(queue);
     }
@@ -134,6 +138,14 @@ struct WaylandPresenter::State {
 };
 
 namespace {
+
+const wl_callback_listener kFrameListener = {
+    [](void* data, wl_callback* cb, uint32_t) {
+        auto* s = static_cast<WaylandPresenter::State*>(data);
+        wl_callback_destroy(cb);
+        s->frame = nullptr;
+    },
+};
 
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer*) {
@@ -171,7 +183,6 @@ WaylandPresenter::State::Buffer* WaylandPresenter::State::new_buffer(int w, int 
 // A buffer of w x h the compositor does not hold; buffers of another size
 // go (at once, or when released).
 WaylandPresenter::State::Buffer* WaylandPresenter::State::free_one(int w, int h) {
-    pump(wl.display, queue, 0);
     for (auto it = buffers.begin(); it != buffers.end();) {
         Buffer& b = **it;
         if (b.w != w || b.h != h) b.retired = true;
@@ -211,6 +222,8 @@ std::unique_ptr<WaylandPresenter> WaylandPresenter::open(SDL_Window* window) {
     wl_display_roundtrip_queue(s->wl.display, s->queue);
     wl_registry_destroy(registry);
     if (s->shm == nullptr) return nullptr;
+    s->surface = static_cast<wl_surface*>(wl_proxy_create_wrapper(s->wl.surface));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(s->surface), s->queue);
     return std::unique_ptr<WaylandPresenter>(new WaylandPresenter(std::move(s)));
 }
 
@@ -241,6 +254,10 @@ void WaylandPresenter::present(const ScalePlan& plan, Rect changed, bool whole, 
     s.unsent_whole = s.unsent_whole || whole;
     s.unsent = rect_union(s.unsent, changed);
     if (!pending()) return;
+    // One buffer a frame of the compositor's, as XWayland sends them: a
+    // change meanwhile waits and goes with the next.
+    pump(s.wl.display, s.queue, 0);
+    if (s.frame != nullptr) return;
     State::Buffer* b = s.free_one(plan.out_w, plan.out_h);
     if (b == nullptr) return;  // all held: sent when one comes back
 
@@ -275,6 +292,8 @@ void WaylandPresenter::present(const ScalePlan& plan, Rect changed, bool whole, 
     } else {
         wl_surface_damage(s.wl.surface, 0, 0, INT32_MAX, INT32_MAX);  // surface coordinates: all of it
     }
+    s.frame = wl_surface_frame(s.surface);
+    wl_callback_add_listener(s.frame, &kFrameListener, &s);
     wl_surface_commit(s.wl.surface);
     b->busy = true;
     wl_display_flush(s.wl.display);

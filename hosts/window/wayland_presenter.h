@@ -45,8 +45,9 @@ class WaylandPresenter {
 
     // Shows the plan's output: the page pixels in changed differ from the
     // last call's page, or all of it when whole. Each buffer is brought up to
-    // date with what changed since it was last shown. With every buffer still
-    // held by the compositor nothing is sent and pending() tells so.
+    // date with what changed since it was last shown. One buffer goes a frame
+    // of the compositor's; before it has drawn the last, or while it holds
+    // every buffer, nothing is sent and pending() tells so.
     void present(const ScalePlan& plan, Rect changed, bool whole, const Draw& draw);
     // A change not yet sent: call present again (with nothing new) soon.
     bool pending() const;
