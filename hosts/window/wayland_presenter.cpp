@@ -1,7 +1,11 @@
 // Shared-memory buffers of our own on SDL's Wayland surface: a few, each
 // brought up to date by the region that changed since it was last shown,
 // reused when the compositor releases it. SDL gives the surface its buffer
-// scale (or viewport); the buffers are as large as its pixels.
+// scale (or viewport); the buffers are as large as its pixels. SDL 2.26
+// damages its whole surface at each frame of the compositor's, so about one
+// commit in two repaints the whole window (measured within 1.3 x of
+// XWayland's cost all the same); a subsurface of our own would avoid it, but
+// the pointer then goes to the decorations' surface instead of SDL's.
 #include "hosts/window/wayland_presenter.h"
 
 #include <SDL_syswm.h>

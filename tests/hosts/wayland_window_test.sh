@@ -1,6 +1,6 @@
 #!/bin/bash
 # wirering under weston, natively (PATH native) or through XWayland (PATH
-# xwayland): the first frame, keys, a screenshot that is what the
+# xwayland): the first frame, keys, the wheel, a screenshot that is what the
 # compositor shows pixel for pixel, a resize, full screen, output scale 2
 # (sharp natively, no trails of earlier frames either way), and the
 # compositor's end (SIGTERM, SIGKILL, its own shutdown): the program's own
@@ -107,6 +107,14 @@ crop "$WL_TMP/first.png" 56x8+578+20 "$WL_TMP/eyex.png"
 wl_key Right
 wait_until 5 "$WL_TMP/right.png" region_differs 56x8+578+20 "$WL_TMP/eyex.png" ||
     wl_fail "$WAY: cursor right did not change the eye's x"
+
+# The pointer reaches the program through our picture's surface: two notches
+# of the wheel over the window move the eye as Page Up does.
+read -r w h x y <<<"$(wn__area)"
+crop "$WL_TMP/right.png" 56x8+578+40 "$WL_TMP/eyez.png"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --delay 50 --repeat 2 4 mousemove 2590 1990
+wait_until 5 "$WL_TMP/wheel.png" region_differs 56x8+578+40 "$WL_TMP/eyez.png" ||
+    wl_fail "$WAY: the wheel over the window did not move the eye"
 
 # The toroid turns: held by Pause from here on, the picture stands still
 # (Ctrl+F5 and Alt+Enter keep the hold).
