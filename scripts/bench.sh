@@ -62,6 +62,10 @@ bench/record_window.sh "$build"
 # into the window's surface, each filter (bench/window_cost.sh).
 echo
 bench/window_cost.sh "$build"
+# Each viewer natively on Wayland beside XWayland under the same weston
+# (bench/wayland_cost.sh).
+echo
+bench/wayland_cost.sh "$build"
 
 # The browser page in headless Chromium beside a three.js wireframe torus
 # page (bench/web, three from npm as pinned there): pages a second and the

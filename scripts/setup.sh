@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake g++ make clang libclang-rt-14-dev pkg-config
-  libsdl2-dev libx11-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool imagemagick x11-utils python3
+  libsdl2-dev libx11-dev libwayland-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xfonts-base xdotool imagemagick x11-utils python3 weston xwayland
   desktop-file-utils dpkg-dev file binutils man-db lintian appstream
 )
 install_missing setup "${packages[@]}"

@@ -13,8 +13,8 @@ namespace pc {
 // Who puts the picture on the screen.
 enum class Presenter {
     Auto,      // what the platform does cheaply
-    Surface,   // our scaler into the window's surface
-    Renderer,  // SDL's renderer (a GPU, Wayland)
+    Surface,   // our scaler into the window's surface (on Wayland, buffers of our own)
+    Renderer,  // SDL's renderer (a GPU)
 };
 
 // Which picture a screenshot keeps.

@@ -254,6 +254,22 @@ Rect PageChanges::next(const Page& page, const uint32_t rgb[16]) {
     return r;
 }
 
+Rect rect_union(Rect a, Rect b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect widen_damage(Rect r, int reach, int w, int h) {
+    if (r.w <= 0 || r.h <= 0) return {};
+    const int x0 = std::max(0, r.x - reach), y0 = std::max(0, r.y - reach);
+    const int x1 = std::min(w, r.x + r.w + reach), y1 = std::min(h, r.y + r.h + reach);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void clear_bars(const ScalePlan& plan, uint32_t* dst, size_t pitch) {
     const Rect p = plan.picture;
     if (p.w <= 0) {

@@ -70,6 +70,17 @@ void scale_region_portable(const ScalePlan& plan, const Page& page, const uint32
 // Empty (w, h of 0) when changed is.
 Rect picture_region(const ScalePlan& plan, Rect changed);
 
+// The smallest rectangle that holds both (an empty one holds nothing).
+Rect rect_union(Rect a, Rect b);
+
+// r grown by reach on every side, cut to a w x h output: where a compositor
+// that scales the output mixes the pixels of r into others (its filter's
+// reach, in output pixels). Empty when r is.
+Rect widen_damage(Rect r, int reach, int w, int h);
+// That reach at each unit of the compositor's scale: bilinear up or down by 2
+// reaches one pixel; two leave room for other factors.
+constexpr int kFilterReach = 2;
+
 // The pages a presenter has shown, as far as it needs them: each call gives
 // the rectangle of page pixels that differ from the page of the call before
 // (the whole page the first time and when the colours changed), or an empty

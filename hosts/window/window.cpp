@@ -28,6 +28,7 @@
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/message_box.h"
+#include "hosts/window/wayland_presenter.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
 #include "hosts/window/x11_desktop.h"
@@ -44,6 +45,10 @@ using Clock = std::chrono::steady_clock;
 // How long a display may take to answer a new connection: a live one,
 // even across a slow network, takes well under a second.
 constexpr int kDisplayAnswerMs = 5000;
+
+// How long a display that refused a request may take to close the
+// connection, as a server going away does.
+constexpr int kRefusedSettleMs = 2000;
 
 constexpr int kMinWidth = kMinWindowWidth, kMinHeight = kMinWindowHeight;
 
@@ -91,6 +96,8 @@ struct WindowHost::Impl {
     ScalePlan plan;
     bool full_update = true;  // the whole output, bars included, after a size change or an expose
     PageChanges changes;      // what a present has to draw again
+    std::unique_ptr<WaylandPresenter> wayland;  // our scaler into buffers of our own, natively on Wayland
+    bool on_wayland = false;                    // SDL's Wayland driver
 
     SdlKeys keys;
     Pointer pointer;
@@ -114,6 +121,7 @@ struct WindowHost::Impl {
 
     static Impl* current;  // the host whose display is open
     [[noreturn]] static void display_lost();
+    [[noreturn]] static void display_end(const char* refused);
 
     std::string note;  // "saved NAME" or "not saved: why", for the title until note_until
     Clock::time_point note_until{};
@@ -129,6 +137,7 @@ struct WindowHost::Impl {
     void present();
     void present_surface();
     void present_renderer();
+    void present_wayland();
     void picture_into(uint32_t* dst, size_t pitch, Rect region);
     std::string screenshot(std::string* why);
     void handle(const SDL_Event& e, KeyQueue* queue);
@@ -150,15 +159,24 @@ struct WindowHost::Impl {
 
 WindowHost::Impl* WindowHost::Impl::current = nullptr;
 
-// The connection to the X server is gone: nothing more can be shown, and
-// Xlib cannot go on; the recording is finished, and the program ends as a
-// display error does.
-void WindowHost::Impl::display_lost() {
+// The connection to the display is gone (or the X server refused a request
+// of SDL's: Xlib's own end): nothing more can be shown; the recording is
+// finished, and the program ends as a display error does.
+void WindowHost::Impl::display_lost() { display_end(nullptr); }
+
+void WindowHost::Impl::display_end(const char* refused) {
     static bool once = false;
     if (!once && current != nullptr) {
         once = true;
-        std::fprintf(stderr, "%s: the connection to the X display %s was lost\n", current->name.c_str(),
-                     printable(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "").c_str());
+        const char* display = std::getenv(current->on_wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+        if (current->on_wayland && display == nullptr) display = "wayland-0";
+        const std::string shown = printable(display != nullptr ? display : "");
+        if (refused != nullptr)
+            std::fprintf(stderr, "%s: the X display %s refused a request: %s\n", current->name.c_str(),
+                         shown.c_str(), refused);
+        else
+            std::fprintf(stderr, "%s: the connection to the %s display %s was lost\n", current->name.c_str(),
+                         current->on_wayland ? "Wayland" : "X", shown.c_str());
         current->window = nullptr;  // nothing more goes to the display
         current->stop_recording();
     }
@@ -305,6 +323,11 @@ void WindowHost::Impl::tend_recording() {
 // a recording that ended is finished, the title forgets what was saved.
 void WindowHost::Impl::tick() {
     if (pending_signal() != 0) quit = true;
+    if (on_wayland && wayland_connection_lost(window)) display_lost();
+    // A refused X request, as when XWayland goes with its compositor: the
+    // connection's end, or the refusal, said in the program's words.
+    if (std::string refused; !x11_errors_settled(kRefusedSettleMs, &refused)) display_end(refused.c_str());
+    if (wayland != nullptr && wayland->pending()) present();  // a change that found every buffer held
     tend_recording();
     if (!note.empty() && Clock::now() >= note_until) {
         note.clear();
@@ -357,10 +380,27 @@ std::string WindowHost::Impl::screenshot(std::string* why) {
 }
 
 void WindowHost::Impl::present() {
-    if (use_surface)
+    if (wayland != nullptr)
+        present_wayland();
+    else if (use_surface)
         present_surface();
     else
         present_renderer();
+}
+
+// The buffers follow the window's size in pixels; each is brought up to date
+// by the presenter from the page changes it is told.
+void WindowHost::Impl::present_wayland() {
+    int w = 0, h = 0;
+    wayland->output_size(&w, &h);
+    if (w != plan.out_w || h != plan.out_h) {
+        plan = make_scale_plan(options.filter, w, h);
+        full_update = true;
+    }
+    const Rect changed = shown != nullptr ? changes.next(*shown, rgb) : Rect{};
+    wayland->present(plan, changed, full_update || shown == nullptr,
+                     [this](uint32_t* dst, size_t pitch, Rect region) { picture_into(dst, pitch, region); });
+    full_update = false;
 }
 
 // The surface is fetched every frame: after a size change SDL frees it, and
@@ -401,7 +441,11 @@ void WindowHost::Impl::present_surface() {
         SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch), s->format->format,
                           s->pixels, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    const SDL_Rect rect{r.x + region.x, r.y + region.y, region.w, region.h};
+    // With the filter's reach: a compositor that scales the window (XWayland
+    // at 200 %) mixes these pixels into their neighbours and repaints only
+    // what it is told.
+    const Rect sent_rect = widen_damage({r.x + region.x, r.y + region.y, region.w, region.h}, kFilterReach, s->w, s->h);
+    const SDL_Rect rect{sent_rect.x, sent_rect.y, sent_rect.w, sent_rect.h};
     const int sent = full_update ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     full_update = sent != 0;  // a surface gone stale in between: all of it again next time
 }
@@ -512,6 +556,8 @@ void WindowHost::Impl::keep_minimum_size() {
 }
 
 void WindowHost::Impl::handle(const SDL_Event& e, KeyQueue* queue) {
+    // SDL ends the program as a closed window when its Wayland connection fails.
+    if (e.type == SDL_QUIT && on_wayland && wayland_connection_lost(window)) display_lost();
     handle_pointer(e);
     switch (keys.feed(e, queue)) {
         case SdlKeys::Action::Quit:
@@ -595,12 +641,26 @@ int WindowHost::open_display(int refresh_hz) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Only a desktop counts as a display: without one, SDL would go on to try
     // the console's own drivers, which can hang on a machine without them.
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        const char* driver = std::getenv("DISPLAY") != nullptr           ? "x11"
-                             : std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland"
-                                                                         : nullptr;
+    // A Wayland desktop natively when it can take keys, else its X server
+    // (XWayland); SDL's own Wayland start-up crashes on one without a seat.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool x11 = std::getenv("DISPLAY") != nullptr;
+    const bool try_wayland = asked != nullptr ? std::strcmp(asked, "wayland") == 0
+                                              : std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const WaylandAnswer answer = try_wayland ? wayland_display_answers(kDisplayAnswerMs) : WaylandAnswer::Unreachable;
+    const char* driver = asked;
+    if (asked == nullptr) {
+        driver = try_wayland && (answer == WaylandAnswer::Usable || !x11) ? "wayland" : x11 ? "x11" : nullptr;
         if (driver == nullptr) return grNoDisplay;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    }
+    if (std::strcmp(driver, "wayland") == 0 && answer != WaylandAnswer::Usable) {
+        const char* display = std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
+        std::fprintf(stderr,
+                     answer == WaylandAnswer::NoSeat ? "%s: the Wayland display %s has no seat: no keyboard or pointer to use\n"
+                                                     : "%s: the Wayland display %s cannot be reached\n",
+                     m.name.c_str(), printable(display).c_str());
+        return grNoDisplay;
     }
     // Without a GPU, Mesa's software renderer starts a thread per core for
     // a window that shows 640 x 350 pixels; two do it in time at a quarter
@@ -608,8 +668,7 @@ int WindowHost::open_display(int refresh_hz) {
     setenv("LP_NUM_THREADS", "2", 0);
     // A dead or stuck X server takes the connection and never answers, and
     // Xlib would wait for it for good: it is asked first, with a bound.
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if ((chosen == nullptr || std::strcmp(chosen, "x11") == 0) && std::getenv("DISPLAY") != nullptr) {
+    if (std::strcmp(driver, "x11") == 0 && x11) {
         switch (x11_display_answers(nullptr, kDisplayAnswerMs)) {
             case DisplayAnswer::Opened:
                 break;
@@ -640,17 +699,21 @@ int WindowHost::open_display(int refresh_hz) {
     m.window = SDL_CreateWindow(m.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     // Our scaler into the window's surface costs a tenth of SDL's OpenGL
-    // renderer without a GPU (under Xvfb); X11 gives the surface cheaply.
-    // Elsewhere (Wayland has no native surface) the renderer, and it is the
-    // fallback when the surface fails.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    m.use_surface = m.options.presenter == Presenter::Surface ||
-                    (m.options.presenter == Presenter::Auto && driver != nullptr && std::strcmp(driver, "x11") == 0);
+    // renderer without a GPU (under Xvfb); X11 gives the surface cheaply, and
+    // on Wayland, where SDL has no surface of its own, the scaler draws into
+    // shared memory of ours. SDL's renderer is the fallback.
+    const char* current = SDL_GetCurrentVideoDriver();
+    m.on_wayland = current != nullptr && std::strcmp(current, "wayland") == 0;
+    const bool ours = m.options.presenter == Presenter::Surface || m.options.presenter == Presenter::Auto;
+    if (m.window != nullptr && m.on_wayland && ours) m.wayland = WaylandPresenter::open(m.window);
+    m.use_surface = m.wayland == nullptr &&
+                    (m.options.presenter == Presenter::Surface ||
+                     (m.options.presenter == Presenter::Auto && current != nullptr && std::strcmp(current, "x11") == 0));
     m.plan = ScalePlan{};
     m.surface = nullptr;
     m.full_update = true;
     if (m.window != nullptr && m.use_surface && SDL_GetWindowSurface(m.window) == nullptr) m.use_surface = false;
-    if (m.window == nullptr || (!m.use_surface && !m.open_renderer())) {
+    if (m.window == nullptr || (m.wayland == nullptr && !m.use_surface && !m.open_renderer())) {
         close_display();
         return grNoDisplay;
     }
@@ -697,6 +760,7 @@ int WindowHost::open_display(int refresh_hz) {
 void WindowHost::close_display() {
     Impl& m = *impl_;
     m.stop_recording();  // every way out of graphics ends here: q, a closed window, a signal
+    m.wayland.reset();
     if (m.texture != nullptr) SDL_DestroyTexture(m.texture);
     if (m.renderer != nullptr) SDL_DestroyRenderer(m.renderer);
     if (m.window != nullptr) SDL_DestroyWindow(m.window);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <string>
 
 namespace pc {
 
@@ -48,6 +49,19 @@ void (*g_lost)() = nullptr;
 int connection_lost(Display*) {
     g_lost();
     return 0;  // not reached: g_lost ends the process
+}
+
+// The first refused request since the last look (Xlib allows no requests
+// inside the handler).
+Display* g_refused_on = nullptr;
+XErrorEvent g_refused = {};
+
+int request_refused(Display* d, XErrorEvent* e) {
+    if (g_refused_on == nullptr) {
+        g_refused_on = d;
+        g_refused = *e;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -95,6 +109,27 @@ DisplayAnswer x11_display_answers(const char* name, int timeout_ms) {
 void on_x11_connection_lost(void (*fn)()) {
     g_lost = fn;
     XSetIOErrorHandler(fn != nullptr ? connection_lost : nullptr);
+    XSetErrorHandler(fn != nullptr ? request_refused : nullptr);
+    g_refused_on = nullptr;
+}
+
+bool x11_errors_settled(int timeout_ms, std::string* what) {
+    Display* d = g_refused_on;
+    if (d == nullptr) return true;
+    // A server that is going away closes the connection within moments:
+    // a round trip then fails and the lost handler ends the process.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    do {
+        XSync(d, False);
+        poll(nullptr, 0, 50);
+    } while (Clock::now() < end);
+    char text[256] = {};
+    XGetErrorText(d, g_refused.error_code, text, sizeof text);
+    *what = std::string(text) + " (request " + std::to_string(g_refused.request_code) + "." +
+            std::to_string(g_refused.minor_code) + ")";
+    g_refused_on = nullptr;
+    return false;
 }
 
 }  // namespace pc

@@ -544,4 +544,47 @@ TEST(Scaler, RegionOfOnePixelIsItsFootprint) {
         }
 }
 
+// Damage for a compositor that scales: the changed rectangle with the
+// filter's reach around it, cut to the output; the union of what changed
+// over several frames (a buffer brought up to date) holds each of them.
+TEST(Scaler, DamageWidensByTheReachAndStaysInTheOutput) {
+    struct Case {
+        pc::Rect r;
+        int reach;
+        pc::Rect want;
+    };
+    const Case cases[] = {
+        {{10, 20, 5, 6}, 2, {8, 18, 9, 10}},
+        {{0, 0, 5, 6}, 2, {0, 0, 7, 8}},            // at the top left corner
+        {{95, 45, 5, 5}, 4, {91, 41, 9, 9}},        // cut at the output's edge
+        {{10, 20, 5, 6}, 0, {10, 20, 5, 6}},
+        {{10, 20, 0, 6}, 2, {0, 0, 0, 0}},          // nothing changed: nothing sent
+        {{120, 10, 5, 5}, 2, {0, 0, 0, 0}},         // beyond the output
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h << " reach " << c.reach);
+        const pc::Rect got = pc::widen_damage(c.r, c.reach, 100, 50);
+        EXPECT_EQ(got.x, c.want.x);
+        EXPECT_EQ(got.y, c.want.y);
+        EXPECT_EQ(got.w, c.want.w);
+        EXPECT_EQ(got.h, c.want.h);
+    }
+    struct Union {
+        pc::Rect a, b, want;
+    };
+    const Union unions[] = {
+        {{10, 20, 5, 6}, {30, 5, 2, 2}, {10, 5, 22, 21}},
+        {{10, 20, 5, 6}, {}, {10, 20, 5, 6}},
+        {{}, {30, 5, 2, 2}, {30, 5, 2, 2}},
+        {{10, 20, 5, 6}, {12, 22, 1, 1}, {10, 20, 5, 6}},
+    };
+    for (const Union& u : unions) {
+        const pc::Rect got = pc::rect_union(u.a, u.b);
+        EXPECT_EQ(got.x, u.want.x);
+        EXPECT_EQ(got.y, u.want.y);
+        EXPECT_EQ(got.w, u.want.w);
+        EXPECT_EQ(got.h, u.want.h);
+    }
+}
+
 }  // namespace

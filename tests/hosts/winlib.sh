@@ -5,8 +5,8 @@
 #
 #   . "$(dirname "$0")/winlib.sh"
 #   wl_init                         temp dir $WL_TMP; everything is cleaned up on exit
-#   wl_start_xvfb [WxHxD]           a private Xvfb on a free display (its screen
-#                                   1920x1200x24 unless given); exports DISPLAY
+#   wl_start_xvfb [WxHxD]           a private Xvfb on a free display; exports DISPLAY
+#                                   (its screen WxHxD, else WL_XVFB_SCREEN, else 1920x1200x24)
 #   wl_start DIR [ENV...] -- PROG [ARGS...]
 #                                   runs PROG in DIR through env(1) with ENV (VAR=value,
 #                                   -u VAR), stdin from /dev/null; sets WL_PID and the
@@ -145,7 +145,7 @@ wl_start_xvfb() {
     : >"$fdfile"
     # -displayfd: Xvfb picks a free display itself and writes its number, so
     # tests run side by side. The screen holds the largest window.
-    Xvfb -displayfd 9 -screen 0 "${1:-1920x1200x24}" -nolisten tcp -noreset \
+    Xvfb -displayfd 9 -screen 0 "${1:-${WL_XVFB_SCREEN:-1920x1200x24}}" -nolisten tcp -noreset \
         9>"$fdfile" >"$WL_TMP/xvfb.log" 2>&1 </dev/null &
     WL_XVFB_PID=$!
     deadline=$(wl__deadline 15)
