@@ -9,6 +9,7 @@
 #include "pc/host.h"
 #include "pc/keys.h"
 #include "pc/page.h"
+#include "pc/page_text.h"
 
 namespace pc {
 
@@ -29,6 +30,10 @@ struct Device {
     uint8_t registers[64][3] = {};
     uint8_t color = 0;  // white from the first use on (device())
     uint8_t fill_color = 0;
+
+    bool keep_text = false;  // a host reads the pages' text
+    bool visual_cleared = false;  // the page on view was cleared since it went on view
+    PageText text[2];
 
     int text_col = 0;  // console text cursor, in 8 x 8 cells
     int text_row = 0;

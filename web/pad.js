@@ -1,7 +1,7 @@
 // The on-screen pad: the running viewer's keys as buttons, each going the
 // keyboard's way into the program; held, a key repeats as a keyboard does,
 // after 500 ms, 30 times a second.
-import { viewers } from './viewers.js';
+import { isViewer, viewers } from './viewers.js';
 
 const REPEAT_DELAY_MS = 500;
 const REPEAT_EVERY_MS = 1000 / 30;
@@ -9,7 +9,7 @@ const pad = document.getElementById('pad');
 
 export function buildPad(name) {
   pad.replaceChildren();
-  const rows = (viewers[name] || viewers.wirering).pad;
+  const rows = viewers[isViewer(name) ? name : 'wirering'].pad;
   for (const row of rows) {
     row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
       const b = document.createElement('button');
