@@ -356,7 +356,10 @@ $('pause-button').addEventListener('click', () => {
   backToView();
   sendPause();
 });
-$('read-button').addEventListener('click', readPanel);
+$('read-button').addEventListener('click', () => {
+  backToView();
+  readPanel();
+});
 
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
 // Ctrl+F5, Print Screen (where the system lets the page see it; some give
