@@ -477,6 +477,9 @@ async function start(name) {
     $('ended').hidden = false;
     setState(state, { status });
     v.ended = true; // its keys and picture are gone
+    // The focus that was the program's goes to Start again.
+    const a = document.activeElement;
+    if (!a || a === document.body || a === view || a === con) takeFocus($('restart'));
     updateTools();
     say(text);
   };

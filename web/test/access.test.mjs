@@ -172,3 +172,39 @@ test('touch: the pad waits for a viewer, the intro scrolls, the status names but
   assert.doesNotMatch(r.status, /\bh shows|Tab/);
   await context.close();
 });
+
+test('a phone on its side: the key list scrolls from the keyboard', async () => {
+  const context = await b.newContext({ viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+  const page = await openViewer(context, b.base, 'wirering');
+  await page.click('#keys-button');
+  assert.ok(await page.$eval('#keys', (k) => k.scrollHeight > k.clientHeight * 2), 'the list is longer than its box');
+  await page.focus('#keys');
+  for (const key of ['PageDown', 'ArrowDown']) {
+    const before = await page.$eval('#keys', (k) => k.scrollTop);
+    await page.keyboard.press(key);
+    await page.waitForFunction((y) => document.getElementById('keys').scrollTop > y, before);
+  }
+  assert.notEqual(await page.$eval('#keys', (e) => getComputedStyle(e).outlineStyle), 'none', 'the focus shows');
+  await context.close();
+});
+
+test('the end: Start again has the focus; without any recorder Record is disabled and says why', async () => {
+  const page = await openViewer(b.context, b.base, 'wirering');
+  await press(page, ['q']);
+  await page.waitForFunction(() => document.body.dataset.state === 'ended');
+  assert.equal((await reading(page)).focus, 'restart');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'running' && document.activeElement.id === 'view');
+  await page.close();
+  const bare = await b.context.newPage();
+  // Before the page's scripts: a browser with neither WebCodecs nor MediaRecorder.
+  const early = (bare.addInitScript || bare.evaluateOnNewDocument).bind(bare);
+  await early(() => {
+    for (const n of ['VideoEncoder', 'VideoFrame', 'MediaRecorder']) delete window[n];
+  });
+  await bare.goto(`${b.base}/#wirering`);
+  await bare.waitForFunction(() => document.body.dataset.state === 'running' && document.body.dataset.mode === 'graphics');
+  const rec = await bare.$eval('#rec-button', (e) => [e.disabled, e.getAttribute('aria-description')]);
+  assert.deepEqual(rec, [true, 'This browser cannot record video: it has neither WebCodecs nor MediaRecorder.']);
+  await bare.close();
+});
