@@ -24,6 +24,8 @@ struct Device {
     int active = 0;
     int visual = 0;
     bool visual_dirty = false;  // the page on view changed since it was shown
+    bool visual_cleared = false;  // the page on view was cleared since it went on view
+    bool keep_text = false;       // a host reads the pages' text (text below)
 
     palettetype pal = {};
     uint8_t default_colors[16] = {};
@@ -31,15 +33,12 @@ struct Device {
     uint8_t color = 0;  // white from the first use on (device())
     uint8_t fill_color = 0;
 
-    bool keep_text = false;  // a host reads the pages' text
-    bool visual_cleared = false;  // the page on view was cleared since it went on view
-    PageText text[2];
-
     int text_col = 0;  // console text cursor, in 8 x 8 cells
     int text_row = 0;
 
     KeyQueue keys;
     DriverFile driver;
+    PageText text[2];  // last: the members drawing uses keep their places
 };
 
 Device& device();

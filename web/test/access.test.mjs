@@ -41,6 +41,7 @@ test('the keyboard: the picture has it, Tab and Shift+Tab move to the controls a
   for (let i = 0; i < 12 && (await reading(page)).focus !== 'pause-button'; ++i) await page.keyboard.press('Tab');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.body.dataset.paused === 'true');
+  assert.match((await reading(page)).name, /^The screen of wirering, paused: /);
   await page.keyboard.press(' '); // Go on
   await page.waitForFunction(() => !document.body.dataset.paused);
   assert.equal(await taken(page), n0, 'the program got none of these keys');
