@@ -28,7 +28,11 @@ function setState(state, extra = {}) {
 }
 
 function say(text) {
-  $('status').textContent = text;
+  const status = $('status');
+  status.textContent = text;
+  // A text longer than the line's room scrolls in it, from the keyboard too.
+  if (status.scrollHeight > status.clientHeight + 1) status.tabIndex = 0;
+  else status.removeAttribute('tabindex');
 }
 
 // ---- The keyboard: keys go to the program while the picture (or, in text

@@ -1,6 +1,7 @@
 // axe-core (npm, pinned here) run inside the built page in Debian's
-// chromium: the start page, each viewer running, and a viewer's help page
-// and prompt open. Prints each page's violations (none is the aim).
+// chromium, on a desktop and on a phone: the start page, each viewer
+// running, and a viewer's help page, prompt and end. Prints each page's
+// violations (none is the aim).
 // Usage: node bench/web/axe.mjs [site folder] (after web/build.sh and npm ci here).
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -15,8 +16,9 @@ const pages = [['start', '', []], ['wirering', 'wirering', []], ['wirering-b', '
   ['solidring', 'solidring', []], ['wirering help page', 'wirering', ['h']], ['wirering prompt', 'wirering', ['a', '4']],
   ['wirering ended', 'wirering', ['q']]];
 let found = 0;
-for (const [label, hash, keys] of pages) {
-  const page = await b.context.newPage();
+const phone = await b.newContext({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+for (const [where, context] of [['desktop', b.context], ['phone', phone]]) for (const [label, hash, keys] of pages) {
+  const page = await context.newPage();
   await page.goto(`${b.base}/#${hash}`);
   await page.waitForFunction((h) => document.body.dataset.state === (h ? 'running' : 'idle'), hash);
   for (const k of keys) await page.keyboard.press(k);
@@ -25,7 +27,7 @@ for (const [label, hash, keys] of pages) {
   const r = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
   const v = r.violations.map((x) => `${x.id} (${x.impact}): ${x.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   found += v.length;
-  console.log(`${label}: ${v.length ? v.join('; ') : 'no violations'} (${r.passes.length} rules passed)`);
+  console.log(`${where}, ${label}: ${v.length ? v.join('; ') : 'no violations'} (${r.passes.length} rules passed)`);
   await page.close();
 }
 await b.close();
