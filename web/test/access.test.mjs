@@ -154,6 +154,26 @@ test('a steady picture: the screen keeps its size whatever the status line says'
   }
 });
 
+test('a recording keeps its first frame\'s size when the window changes; the view takes the new one after it', async () => {
+  const page = await openViewer(b.context, b.base, 'wirering');
+  await settled(page);
+  const size = () => page.$eval('#view', (v) => `${v.width}x${v.height}`);
+  const resize = (page.setViewportSize || page.setViewport).bind(page);
+  await page.click('#rec-button');
+  await page.waitForFunction(() => window.ringPage.recording());
+  const first = await size();
+  await resize({ width: 900, height: 700 });
+  await framesLater(page);
+  const frames = await page.evaluate(() => window.ringPage.recorded());
+  await page.waitForFunction((n) => window.ringPage.recorded() > n + 5, frames);
+  assert.equal(await size(), first, 'while recording');
+  await page.click('#rec-button');
+  await page.waitForFunction((f) => !window.ringPage.recording() && document.getElementById('view').width + 'x' +
+    document.getElementById('view').height !== f, first);
+  await resize({ width: 1100, height: 820 }); // the harness's own size again
+  await page.close();
+});
+
 test('touch: the pad waits for a viewer, the intro scrolls, the status names buttons', async () => {
   const context = await b.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   const page = await context.newPage();
