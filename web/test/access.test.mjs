@@ -194,6 +194,27 @@ test('touch: the pad waits for a viewer, the intro scrolls, the status names but
   await context.close();
 });
 
+test('the pad from the keyboard: one stop for Tab, the arrows move in it, Enter and Space press its keys', async () => {
+  const page = await openViewer(b.context, b.base, 'wirering');
+  await page.click('#pad-button');
+  await page.keyboard.press('Tab'); // from the picture, which has the focus again after the click
+  const focused = () => page.evaluate(() => document.activeElement.dataset.key);
+  assert.equal(await focused(), '1');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focused(), '2');
+  await page.keyboard.press(' ');
+  await page.keyboard.press('End');
+  assert.equal(await focused(), 'Enter');
+  await page.keyboard.press('Home');
+  await page.waitForFunction(() => window.ringPage.stats().taken.length >= 2);
+  const web = await settled(page);
+  assert.deepEqual(web.taken.map(([, c]) => c), [49, 50], 'the program got the pad\'s 1 and 2, not the arrows');
+  assert.equal(await page.$$eval('#pad .padkey[tabindex="0"]', (k) => k.length), 1);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a phone on its side: the key list scrolls from the keyboard', async () => {
   const context = await b.newContext({ viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
   const page = await openViewer(context, b.base, 'wirering');
