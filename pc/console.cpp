@@ -44,6 +44,7 @@ void put_char(unsigned char ch) {
     if (d.text_col >= kColumns) put_char('\n');
     page_cell(&d.pages[d.visual], &d.driver.font, d.text_col * 8, d.text_row * 8, ch, kTextColour,
               0);
+    if (d.keep_text) text_cell(&d.text[d.visual], d.text_col * 8, d.text_row * 8, static_cast<char>(ch));
     d.visual_dirty = true;
     ++d.text_col;
 }

@@ -9,6 +9,7 @@
 #include "pc/host.h"
 #include "pc/keys.h"
 #include "pc/page.h"
+#include "pc/page_text.h"
 
 namespace pc {
 
@@ -23,6 +24,8 @@ struct Device {
     int active = 0;
     int visual = 0;
     bool visual_dirty = false;  // the page on view changed since it was shown
+    bool visual_cleared = false;  // the page on view was cleared since it went on view
+    bool keep_text = false;       // a host reads the pages' text (text below)
 
     palettetype pal = {};
     uint8_t default_colors[16] = {};
@@ -35,6 +38,7 @@ struct Device {
 
     KeyQueue keys;
     DriverFile driver;
+    PageText text[2];  // last: the members drawing uses keep their places
 };
 
 Device& device();

@@ -1,4 +1,5 @@
 // The graphics operations over the device's pages and palette.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -124,6 +125,7 @@ void initgraph(int* gdriver, int* gmode, const char* path) {
     d.graphics = true;
     d.result = grOk;
     for (Page& p : d.pages) page_clear(&p, 0);
+    for (PageText& t : d.text) text_clear(&t);
     d.active = d.visual = 0;
     d.pal.size = 16;
     std::memcpy(d.default_colors, info->colors, sizeof d.default_colors);
@@ -174,6 +176,7 @@ void setactivepage(int page) { device().active = page & 1; }
 void setvisualpage(int page) {
     Device& d = device();
     d.visual = page & 1;
+    d.visual_cleared = false;
     if (!d.graphics || d.host == nullptr) return;
     uint32_t rgb[16];
     graph_rgb(rgb);
@@ -189,7 +192,12 @@ void setbkcolor(int color) {
     d.visual_dirty = true;
 }
 
-void cleardevice() { page_clear(active_page(), 0); }
+void cleardevice() {
+    page_clear(active_page(), 0);
+    Device& d = device();
+    if (d.active == d.visual) d.visual_cleared = true;
+    if (d.keep_text) text_clear(&d.text[d.active]);
+}
 
 void setcolor(int color) { device().color = colour_number(color); }
 
@@ -209,6 +217,13 @@ void rectangle(int left, int top, int right, int bottom) {
 
 void bar(int left, int top, int right, int bottom) {
     page_bar(active_page(), left, top, right, bottom, device().fill_color);
+    Device& d = device();
+    if (!d.keep_text) return;
+    // Clamped to just off the page, where no kept character reaches.
+    const auto clamp = [](int v, int hi) { return std::clamp(v, -8, hi); };
+    const int x0 = clamp(std::min(left, right), kPageWidth), x1 = clamp(std::max(left, right), kPageWidth);
+    const int y0 = clamp(std::min(top, bottom), kPageHeight), y1 = clamp(std::max(top, bottom), kPageHeight);
+    text_cover(&d.text[d.active], Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
 }
 
 void fillpoly(int n, const coord* points) {
@@ -218,11 +233,24 @@ void fillpoly(int n, const coord* points) {
 
 void outtextxy(int x, int y, const char* text) {
     page_text(active_page(), &device().driver.font, x, y, text, device().color);
+    Device& d = device();
+    // Text over the page on view, not cleared since it went on view, lies
+    // over what it showed (a help page); on a cleared page it is a frame's.
+    if (d.keep_text)
+        text_draw(&d.text[d.active], x, y, text,
+                  d.active == d.visual && !d.visual_cleared ? TextKind::Overlay : TextKind::Drawn);
 }
 
 const Page& graph_page(int page) { return device().pages[page & 1]; }
 int graph_visual_page() { return device().visual; }
 int graph_active_page() { return device().active; }
+
+void keep_page_text(bool on) {
+    Device& d = device();
+    d.keep_text = on;
+    for (PageText& t : d.text) text_clear(&t);
+}
+const PageText& graph_text(int page) { return device().text[page & 1]; }
 
 void graph_rgb(uint32_t rgb[16]) {
     const Device& d = device();

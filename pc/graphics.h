@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc/page.h"
+#include "pc/page_text.h"
 
 namespace pc {
 
@@ -61,5 +62,9 @@ const Page& graph_page(int page);
 void graph_rgb(uint32_t rgb[16]);
 int graph_visual_page();
 int graph_active_page();
+// The text on each page as characters, for a host that reads it out; kept
+// from the call with true on (off, text drawing costs nothing more).
+void keep_page_text(bool on);
+const PageText& graph_text(int page);
 
 }  // namespace pc

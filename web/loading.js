@@ -28,21 +28,41 @@ export function hasWebAssembly() {
 export const noWebAssembly = 'This browser cannot run WebAssembly, which the viewers are built as. ' +
   'Open the page in a current Firefox, Chrome, Edge or Safari, or turn WebAssembly back on where it was turned off.';
 
-// The program's WebAssembly from its response, compiled while it downloads
-// where the server names its type.
-async function instantiate(name, response, imports) {
+// Each program's WebAssembly compiled once (while it downloads where the
+// server names its type) and kept: a viewer started again instantiates it
+// anew, without a fetch and without another copy of its code.
+const compiled = new Map();
+
+async function compile(name, response) {
   const file = `${name}.wasm`;
   const r = await response;
   try {
-    if (WebAssembly.instantiateStreaming && r.headers.get('content-type') === 'application/wasm')
-      return await WebAssembly.instantiateStreaming(r, imports);
-    return await WebAssembly.instantiate(await r.arrayBuffer(), imports);
+    if (WebAssembly.compileStreaming && r.headers.get('content-type') === 'application/wasm')
+      return await WebAssembly.compileStreaming(r);
+    return await WebAssembly.compile(await r.arrayBuffer());
   } catch (e) {
-    if (e instanceof WebAssembly.LinkError)
-      throw new LoadError(`${file} does not belong with ${name}.js: the two come from different builds. ${rebuild}`);
     if (e instanceof WebAssembly.CompileError)
       throw new LoadError(`${file} is damaged: the browser cannot read it as a program. ${rebuild}`);
     if (e instanceof TypeError) throw unreachable(file);
+    throw e;
+  }
+}
+
+function compiledViewer(name) {
+  if (!compiled.has(name)) {
+    const m = compile(name, fetchOk(`${name}.wasm`));
+    m.catch(() => compiled.delete(name)); // tried again next time
+    compiled.set(name, m);
+  }
+  return compiled.get(name);
+}
+
+async function instantiate(name, module, imports) {
+  try {
+    return await WebAssembly.instantiate(await module, imports);
+  } catch (e) {
+    if (e instanceof WebAssembly.LinkError)
+      throw new LoadError(`${name}.wasm does not belong with ${name}.js: the two come from different builds. ${rebuild}`);
     throw e;
   }
 }
@@ -54,8 +74,8 @@ export async function loadViewer(name, options) {
   let failed;
   const failure = new Promise((_, fail) => (failed = fail));
   // Fetched at once, beside the module's script.
-  const response = fetchOk(`${name}.wasm`);
-  response.catch(() => {}); // told when the module asks for it
+  const wasm = compiledViewer(name);
+  wasm.catch(() => {}); // told when the module asks for it
   let createViewer;
   try {
     ({ default: createViewer } = await import(`./${name}.js`));
@@ -65,7 +85,7 @@ export async function loadViewer(name, options) {
   const module = createViewer({
     ...options,
     instantiateWasm(imports, receive) {
-      instantiate(name, response, imports).then((r) => receive(r.instance, r.module), failed);
+      instantiate(name, wasm, imports).then((instance) => wasm.then((m) => receive(instance, m)), failed);
       return {};
     },
   });

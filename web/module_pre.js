@@ -107,8 +107,11 @@ Module.ring = (() => {
   const pointerEvents = [['pointerdown', onPointerDown], ['pointermove', onPointerMove], ['pointerup', onPointerUp],
     ['pointercancel', onPointerUp], ['wheel', onWheel]];
 
+  // The page says which keys are the program's (Module.ringKeyFilter): those
+  // that come while the picture has the focus, not Tab.
   function onKeyDown(e) {
     if (ended || e.isComposing) return;
+    if (Module.ringKeyFilter && !Module.ringKeyFilter(e)) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.metaKey ? 8 : 0) | (e.getModifierState('AltGraph') ? 16 : 0);
     if (!key(e.key, e.code, mods)) return;
@@ -170,6 +173,24 @@ Module.ring = (() => {
           scaled.width !== w || scaled.height !== h)
         scaled = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
       return scaled;
+    },
+    // The text on the page on view, as the emulated PC drew it: a line per
+    // run, "kind x y text" (D a frame's, O drawn over the page on view,
+    // C console cells).
+    text(ptr, n) {
+      if (!Module.ringOnText) return;
+      const runs = [];
+      let line = '';
+      for (const b of HEAPU8.subarray(ptr, ptr + n)) {
+        if (b !== 10) {
+          line += String.fromCharCode(b);
+          continue;
+        }
+        const m = /^([DOC]) (-?\d+) (-?\d+) (.*)$/s.exec(line);
+        if (m) runs.push({ kind: m[1], x: Number(m[2]), y: Number(m[3]), text: m[4] });
+        line = '';
+      }
+      Module.ringOnText(runs);
     },
     write(ptr, n) {
       let text = con.textContent;

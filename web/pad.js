@@ -1,7 +1,8 @@
 // The on-screen pad: the running viewer's keys as buttons, each going the
 // keyboard's way into the program; held, a key repeats as a keyboard does,
-// after 500 ms, 30 times a second.
-import { viewers } from './viewers.js';
+// after 500 ms, 30 times a second. From the keyboard the pad is one stop
+// for Tab, the arrow keys, Home and End move in it, Enter and Space press.
+import { isViewer, viewers } from './viewers.js';
 
 const REPEAT_DELAY_MS = 500;
 const REPEAT_EVERY_MS = 1000 / 30;
@@ -9,7 +10,7 @@ const pad = document.getElementById('pad');
 
 export function buildPad(name) {
   pad.replaceChildren();
-  const rows = (viewers[name] || viewers.wirering).pad;
+  const rows = viewers[isViewer(name) ? name : 'wirering'].pad;
   for (const row of rows) {
     row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
       const b = document.createElement('button');
@@ -19,7 +20,7 @@ export function buildPad(name) {
       b.dataset.code = code;
       b.dataset.mods = String(mods);
       b.title = what;
-      b.tabIndex = -1; // the keyboard stays the viewer's
+      b.tabIndex = pad.childElementCount === 0 ? 0 : -1; // one stop for Tab: the arrows go on from it
       b.textContent = label;
       const hint = key === ' ' ? 'Space' : key;
       const shown = hint !== label && hint.length === 1 ? `${label} ${hint}` : label;
@@ -74,3 +75,21 @@ for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
     if (held && held.pointer === e.pointerId) releasePad();
   });
 pad.addEventListener('contextmenu', (e) => e.preventDefault());
+
+// Enter and Space on a focused key (a click without a pointer).
+pad.addEventListener('click', (e) => {
+  const b = e.target.closest('.padkey');
+  if (b && e.detail === 0) padSend(b);
+});
+pad.addEventListener('keydown', (e) => {
+  const keys = [...pad.querySelectorAll('.padkey')];
+  const at = keys.indexOf(document.activeElement);
+  if (at < 0 || e.altKey || e.ctrlKey || e.metaKey) return;
+  const to = { ArrowLeft: at - 1, ArrowRight: at + 1, ArrowUp: at - 8, ArrowDown: at + 8, Home: 0, End: keys.length - 1 }[e.key];
+  if (to === undefined) return;
+  e.preventDefault();
+  const next = keys[Math.max(0, Math.min(keys.length - 1, to))];
+  keys[at].tabIndex = -1;
+  next.tabIndex = 0;
+  next.focus();
+});

@@ -6,7 +6,7 @@ import { buildPad, padSendsTo, releasePad } from './pad.js';
 import { hasWebAssembly, LoadError, loadViewer, noWebAssembly } from './loading.js';
 import { encodePng } from './png.js';
 import { download, nextName } from './recording.js';
-import { viewers } from './viewers.js';
+import { isViewer, viewers } from './viewers.js';
 import { createPicture } from './picture.js';
 import { canRecord, startVideo } from './video.js';
 
@@ -16,6 +16,10 @@ const view = $('view'); // what the page shows of it, scaled
 const con = $('console');
 let current = null; // { name, module, done }
 let recording = null; // the recording under way
+// A touch screen without a fine pointer: the pad is the keyboard there, and
+// the page names its buttons rather than keys.
+const touch = matchMedia('(pointer: coarse)').matches ||
+  (navigator.maxTouchPoints > 0 && !matchMedia('(pointer: fine)').matches);
 
 function setState(state, extra = {}) {
   document.body.dataset.state = state;
@@ -24,7 +28,37 @@ function setState(state, extra = {}) {
 }
 
 function say(text) {
-  $('status').textContent = text;
+  const status = $('status');
+  status.textContent = text;
+  // A text longer than the line's room scrolls in it, from the keyboard too.
+  if (status.scrollHeight > status.clientHeight + 1) status.tabIndex = 0;
+  else status.removeAttribute('tabindex');
+}
+
+// ---- The keyboard: keys go to the program while the picture (or, in text
+// mode, the console) has the focus, or nothing has; Tab and Shift+Tab are
+// the page's, so that the controls can be reached as on any page.
+let padWanted = touch; // the pad opens with a viewer
+let unknown; // the name in the address that is no viewer
+let byPointer = false; // the last input was a click or a tap, not a key
+addEventListener('pointerdown', () => (byPointer = true), true);
+addEventListener('keydown', () => (byPointer = false), true);
+
+function keysForViewer(e) {
+  if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) return false;
+  const a = document.activeElement;
+  return !a || a === document.body || a === view || a === con;
+}
+
+function takeFocus(el) {
+  el.focus({ preventScroll: true });
+}
+
+// After a click on a control the picture has the keys again; a control
+// used from the keyboard keeps the focus.
+function backToView() {
+  if (!byPointer || !ring()) return;
+  takeFocus(inGraphics() ? view : con);
 }
 
 const ring = () => (current && current.module && !current.ended ? current.module.ring : null);
@@ -36,16 +70,98 @@ function updateTools() {
   const r = ring();
   $('pause-button').disabled = !r;
   $('shot-button').disabled = !inGraphics();
-  $('rec-button').disabled = !inGraphics() && !recording;
+  const recordable = canRecord();
+  $('rec-button').disabled = !recordable || (!inGraphics() && !recording);
+  if (recordable) $('rec-button').removeAttribute('aria-description');
+  else $('rec-button').setAttribute('aria-description', 'This browser cannot record video: it has neither WebCodecs nor MediaRecorder.');
+  $('rec-button').title = recordable ? 'Record a video (Ctrl+Shift+F5)' : 'This browser cannot record video';
+  $('read-button').disabled = !inGraphics();
   const paused = Boolean(r && document.body.dataset.paused);
   $('pause-button').setAttribute('aria-pressed', String(paused));
   $('pause-button').textContent = paused ? 'Go on' : 'Pause';
   $('paused-badge').hidden = !paused;
   // The pad is live only while a viewer runs.
   $('pad').inert = !r;
-  view.setAttribute('aria-label', current
-    ? `The screen of ${current.name}: ${viewers[current.name].shows}`
-    : 'The viewers\' screen: no viewer is running');
+  view.setAttribute('aria-label', screenName());
+}
+
+// ---- What the program wrote on the page on view, as the emulated PC drew
+// it (module_pre.js): a frame's text is the info panel, text drawn over the
+// page on view is the help page, console cells are a prompt and its answer.
+let onView = { panel: [], help: [], prompt: [] };
+
+// Runs of one kind as lines, top to bottom: the runs of a row placed at
+// their character cells, blanks run together.
+function textLines(runs, kind) {
+  const rows = new Map();
+  for (const r of runs) if (r.kind === kind) rows.set(r.y, [...(rows.get(r.y) || []), r]);
+  return [...rows.keys()].sort((a, b) => a - b).map((y) => {
+    const row = rows.get(y).sort((a, b) => a.x - b.x);
+    const cells = [];
+    for (const r of row) {
+      const at = Math.round((r.x - row[0].x) / 8);
+      // Drawn text is transparent: a blank does not hide what is under it.
+      [...r.text].forEach((c, i) => { if (c !== ' ' || cells[at + i] === undefined) cells[at + i] = c; });
+    }
+    return Array.from(cells, (c) => c || ' ').join('').replace(/\s+/g, ' ').trim();
+  }).filter((l) => l !== '');
+}
+
+function showText(runs) {
+  const was = onView;
+  onView = { panel: textLines(runs, 'D'), help: textLines(runs, 'O'), prompt: textLines(runs, 'C') };
+  const fill = (id, lines) => {
+    const list = $(id).querySelector('ul');
+    if (list.childElementCount !== lines.length || lines.some((l, i) => list.children[i].textContent !== l))
+      list.replaceChildren(...lines.map((l) => Object.assign(document.createElement('li'), { textContent: l })));
+    $(id).hidden = lines.length === 0;
+  };
+  fill('help-text', onView.help);
+  fill('prompt-text', onView.prompt);
+  fill('panel-text', onView.panel);
+  if (current && !current.ended) {
+    const name = current.name;
+    const asked = (t) => t.length > 0;
+    if (asked(onView.prompt) && !asked(was.prompt))
+      say(`${name} asks: “${onView.prompt.join(' ')}” ${touch ? 'Type the number on the pad, then Enter.' : 'Type the number, then Enter.'}`);
+    else if (!asked(onView.prompt) && asked(was.prompt)) say(`The prompt is closed. ${runningText()}`);
+    else if (asked(onView.help) && !asked(was.help))
+      say(`${name} shows its help page: ${touch ? 'any pad key' : 'any key'} closes it.`);
+    else if (!asked(onView.help) && asked(was.help)) say(`The help page is closed. ${runningText()}`);
+  }
+  updateTools();
+}
+
+// The panel read out on request (Alt+P, Read panel), never at every frame.
+function readPanel() {
+  if (!inGraphics()) return;
+  const text = onView.panel.length ? `Info panel: ${onView.panel.join('; ')}.`
+    : `${current.name} shows no info panel now${touch ? '' : ': i shows it'}.`;
+  // Emptied first, so that the same text is told again.
+  $('status').textContent = '';
+  setTimeout(() => say(text), 50);
+}
+
+// The picture's name: what it shows now.
+function screenName() {
+  if (!current) return 'The viewers\' screen: no viewer is running';
+  const name = current.name;
+  if (current.ended) return `The screen of ${name}: it has ended`;
+  if (!current.module) return `The screen of ${name}: loading`;
+  if (document.body.dataset.mode !== 'graphics') return `The screen of ${name}: text`;
+  const what = onView.prompt.length ? `it asks: ${onView.prompt.join(' ')}`
+    : onView.help.length ? 'its help page' : viewers[name].shows;
+  return `The screen of ${name}${document.body.dataset.paused ? ', paused' : ''}: ${what}`;
+}
+
+// What the status line says while a viewer runs: its keys, or its pad's
+// buttons on a touch screen, and how to leave the picture while it has the
+// keys.
+function runningText() {
+  const name = current.name;
+  if (touch) return `${name} is running: the pad's Help shows its keys, Quit ends it.`;
+  const leave = document.activeElement === view ? ' Tab or Shift+Tab leaves the picture.' : '';
+  return `${name} is running: h shows its keys, q ends it.${leave}`;
 }
 
 // ---- The picture: the window's scaler at the view's device pixels
@@ -73,11 +189,25 @@ const filterChoice = $('filter');
 filterChoice.value = picture.filter;
 filterChoice.addEventListener('change', () => {
   picture.filter = filterChoice.value;
-  filterChoice.blur(); // the keys belong to the viewer again
+  backToView();
   present();
 });
 
-// The view's pixels are the screen's own, whatever the zoom.
+// The view's pixels are the screen's own, whatever the zoom; a recording
+// keeps its first frame's size, and the view takes the new one after it.
+let heldSize = null;
+function fitView(w, h) {
+  if (recording) {
+    heldSize = [w, h];
+    return;
+  }
+  heldSize = null;
+  if (w !== view.width || h !== view.height) {
+    view.width = w;
+    view.height = h;
+    present();
+  }
+}
 new ResizeObserver((entries) => {
   const e = entries[0];
   let w = Math.round(e.contentRect.width * devicePixelRatio);
@@ -89,25 +219,32 @@ new ResizeObserver((entries) => {
     w = box.inlineSize;
     h = box.blockSize;
   }
-  if (w !== view.width || h !== view.height) {
-    view.width = w;
-    view.height = h;
-    present();
-  }
+  fitView(w, h);
 }).observe(view);
 
-$('keys-button').addEventListener('click', (e) => {
-  toggleAside('keys');
-  e.currentTarget.blur(); // Space and Enter belong to the viewer
+view.addEventListener('pointerdown', () => takeFocus(view));
+view.addEventListener('focus', () => {
+  if (ring() && !document.body.dataset.paused && !onView.help.length && !onView.prompt.length) say(runningText());
 });
-$('pad-button').addEventListener('click', (e) => {
+view.addEventListener('blur', (e) => {
+  // To another element of the page, not to another window.
+  if (ring() && e.relatedTarget && !touch)
+    say(`The keys go to the page's controls now; ${current.name} has them again on a click on the picture, or with Tab.`);
+});
+
+$('keys-button').addEventListener('click', () => {
+  toggleAside('keys');
+  backToView();
+});
+$('pad-button').addEventListener('click', () => {
+  padWanted = $('pad').hidden;
   toggleAside('pad');
-  e.currentTarget.blur();
+  backToView();
 });
 
 for (const id of ['full-button', 'full-leave'])
-  $(id).addEventListener('click', (e) => {
-    e.currentTarget.blur();
+  $(id).addEventListener('click', () => {
+    backToView();
     toggleFull(say);
   });
 $('screen').addEventListener('dblclick', () => {
@@ -154,8 +291,8 @@ async function screenshot() {
   download(new Blob([encodePng(picture.indices, picture.palette, deflate)], { type: 'image/png' }), name);
   say(`Saved ${name}.`);
 }
-$('shot-button').addEventListener('click', (e) => {
-  e.currentTarget.blur();
+$('shot-button').addEventListener('click', () => {
+  backToView();
   screenshot();
 });
 
@@ -189,7 +326,7 @@ function startRecording() {
   $('rec-button').setAttribute('aria-pressed', 'true');
   document.body.classList.add('recording');
   updateTools();
-  say(`Recording ${recording.name}: Ctrl+Shift+F5, Ctrl+Alt+F5 or the button stops it.`);
+  say(`Recording ${recording.name}: ${touch ? 'Stop' : 'Ctrl+Shift+F5, Ctrl+Alt+F5 or the Stop button'} ends it.`);
 }
 
 function stopRecording() {
@@ -200,6 +337,7 @@ function stopRecording() {
   $('rec-button').removeAttribute('aria-label');
   $('rec-button').setAttribute('aria-pressed', 'false');
   document.body.classList.remove('recording');
+  if (heldSize) fitView(...heldSize);
   updateTools();
   rec.video.stop().then(({ blob, ext, ms, dropped }) => {
     const name = ext === 'webm' ? rec.name : rec.name.replace(/webm$/, ext);
@@ -209,8 +347,8 @@ function stopRecording() {
   }, (e) => say(`The recording could not be saved: ${e.message}`));
 }
 const toggleRecording = () => (recording ? stopRecording() : startRecording());
-$('rec-button').addEventListener('click', (e) => {
-  e.currentTarget.blur();
+$('rec-button').addEventListener('click', () => {
+  backToView();
   toggleRecording();
 });
 
@@ -218,9 +356,13 @@ const sendPause = () => {
   const r = ring();
   if (r) r.key('Pause', 'Pause', 0);
 };
-$('pause-button').addEventListener('click', (e) => {
-  e.currentTarget.blur();
+$('pause-button').addEventListener('click', () => {
+  backToView();
   sendPause();
+});
+$('read-button').addEventListener('click', () => {
+  backToView();
+  readPanel();
 });
 
 // ---- Keys the page keeps for itself, ahead of the viewer: Alt+Enter,
@@ -238,6 +380,7 @@ window.addEventListener('keydown', (e) => {
   else if (e.key === 'F5' && e.ctrlKey && !e.metaKey && e.altKey !== e.shiftKey && (running || recording))
     act = toggleRecording;
   else if (e.key === 'PrintScreen' && running) act = () => {}; // saved on its release
+  else if (e.code === 'KeyP' && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && running) act = readPanel;
   if (!act) return;
   e.preventDefault();
   e.stopImmediatePropagation();
@@ -288,8 +431,8 @@ function markCurrent(name) {
 }
 
 function showKeys(name) {
-  const v = viewers[name] || viewers.wirering;
-  $('keys-title').textContent = viewers[name] ? v.title : 'wirering and wirering-b';
+  const v = viewers[isViewer(name) ? name : 'wirering'];
+  $('keys-title').textContent = isViewer(name) ? v.title : 'wirering and wirering-b';
   const table = $('keys-table');
   table.replaceChildren();
   for (const [key, what] of v.keys) {
@@ -309,13 +452,16 @@ async function start(name) {
   $('intro').hidden = name !== null;
   $('ended').hidden = true;
   con.textContent = '';
+  showText([]);
+  // On a touch screen the pad opens with a viewer, not on the start page.
+  if (touch || name !== null) toggleAside('pad', name !== null && padWanted);
   delete document.body.dataset.mode;
   delete document.body.dataset.paused;
   if (name === null) {
     // The start page: no viewer runs.
     setState('idle');
     updateTools();
-    say('Pick a viewer.');
+    say(unknown === undefined ? 'Pick a viewer.' : `There is no viewer called “${unknown}”: pick one of these.`);
     return;
   }
   setState('loading');
@@ -335,6 +481,9 @@ async function start(name) {
     $('ended').hidden = false;
     setState(state, { status });
     v.ended = true; // its keys and picture are gone
+    // The focus that was the program's goes to Start again.
+    const a = document.activeElement;
+    if (!a || a === document.body || a === view || a === con) takeFocus($('restart'));
     updateTools();
     say(text);
   };
@@ -346,12 +495,17 @@ async function start(name) {
       ringConsole: con,
       ringPointerTarget: view,
       ringDriverFile: await drv,
+      ringKeyFilter: keysForViewer,
+      ringOnText: showText,
       ringOnOpen: () => {
         document.body.dataset.mode = 'graphics';
+        takeFocus(view);
         updateTools();
       },
       ringOnClose: () => {
         delete document.body.dataset.mode;
+        showText([]);
+        takeFocus(con);
         updateTools();
       },
       ringOnShow: pageShown,
@@ -359,7 +513,7 @@ async function start(name) {
         if (on) document.body.dataset.paused = 'true';
         else delete document.body.dataset.paused;
         updateTools();
-        say(on ? `${name} is paused: any key, Go on or the pad's Pause goes on.` : `${name} is running.`);
+        say(on ? `${name} is paused: ${touch ? 'Go on or any pad key' : 'any key or Go on'} goes on.` : runningText());
       },
       ringOnEnd: (status) =>
         end(status === 0 ? `${name} has ended.` : `${name} has ended with exit status ${status}.`, 'ended', status),
@@ -371,8 +525,9 @@ async function start(name) {
     if (current === v) v.module = module;
     if (document.body.dataset.state === 'loading') {
       setState('running');
+      if (document.body.dataset.mode !== 'graphics') takeFocus(con);
       updateTools();
-      say(`${name} is running: h shows its keys, q ends it.`);
+      if (!onView.help.length && !onView.prompt.length) say(runningText());
     }
   } catch (e) {
     console.error(e);
@@ -402,9 +557,8 @@ async function want(name) {
   }
 }
 
-$('restart').addEventListener('click', (e) => {
-  e.currentTarget.blur();
-  if (viewers[location.hash.slice(1)]) want(location.hash.slice(1));
+$('restart').addEventListener('click', () => {
+  if (isViewer(location.hash.slice(1))) want(location.hash.slice(1));
 });
 
 // Back and Forward go where the address says: a viewer's #name starts it,
@@ -421,7 +575,18 @@ function route() {
     say(noWebAssembly);
     return;
   }
-  want(viewers[name] ? name : null);
+  if (isViewer(name)) {
+    unknown = undefined;
+    want(name);
+    return;
+  }
+  // Any other name is told, as typed (shortened), on the start page.
+  let typed = name;
+  try {
+    typed = decodeURIComponent(name);
+  } catch {}
+  unknown = typed === '' ? undefined : typed.length > 40 ? `${typed.slice(0, 40)}…` : typed;
+  want(null);
 }
 window.addEventListener('hashchange', route);
 document.addEventListener('click', (e) => {
@@ -429,9 +594,6 @@ document.addEventListener('click', (e) => {
   if (e.target instanceof HTMLAnchorElement) e.target.blur();
 });
 
-// The pad shows itself where there is a touch screen and no fine pointer.
-if (matchMedia('(pointer: coarse)').matches || (navigator.maxTouchPoints > 0 && !matchMedia('(pointer: fine)').matches))
-  toggleAside('pad', true);
 
 // For tests and the curious: the running viewer's counters.
 window.ringPage = {

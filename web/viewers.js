@@ -104,3 +104,6 @@ export const viewers = {
     ],
   },
 };
+
+// Whether name is one of the viewers (and not a name every object has).
+export const isViewer = (name) => typeof name === 'string' && Object.hasOwn(viewers, name);

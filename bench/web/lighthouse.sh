@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Lighthouse (npm, pinned in bench/web/package-lock.json) with Debian's
-# chromium, mobile preset, on the start page and a viewer page of the built
+# chromium, mobile preset, on the start page and each viewer page of the built
 # site; prints the four scores of each. Reports in build-web/lighthouse/.
 # Usage: bench/web/lighthouse.sh (builds the site first).
 set -euo pipefail
@@ -18,7 +18,7 @@ trap 'kill $server' EXIT
 sleep 0.5
 flags="--headless --disable-gpu --no-first-run"
 [ "$(id -u)" -ne 0 ] || flags="$flags --no-sandbox"
-for page in start:/ wirering:/#wirering; do
+for page in start:/ wirering:/#wirering wirering-b:/#wirering-b solidring:/#solidring; do
   name=${page%%:*}
   CHROME_PATH=$(command -v chromium) bench/web/node_modules/.bin/lighthouse "http://127.0.0.1:$port${page#*:}" \
     --quiet --chrome-flags="$flags" --form-factor=mobile \

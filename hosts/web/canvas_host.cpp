@@ -5,6 +5,8 @@
 #include <emscripten.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 #include "pc/graphics.h"
 
@@ -13,6 +15,7 @@ EM_JS(void, ring_js_open, (), { Module.ring.open(); });
 EM_JS(void, ring_js_close, (), { Module.ring.close(); });
 EM_JS(void, ring_js_show, (const uint32_t* rgba, double at), { Module.ring.show(rgba, at); });
 EM_JS(void, ring_js_write, (const char* s, size_t n), { Module.ring.write(s, n); });
+EM_JS(void, ring_js_text, (const char* s, size_t n), { Module.ring.text(s, n); });
 EM_JS(void, ring_js_end, (int status), { Module.ring.end(status); });
 EM_JS(void, ring_js_taken, (int c0, int c1, int n), { Module.ring.taken(c0, c1, n); });
 EM_JS(double, ring_js_now, (), { return performance.now(); });
@@ -58,6 +61,7 @@ void CanvasHost::ended(int status) { ring_js_end(status); }
 int CanvasHost::open_display(int refresh_hz) {
     if (stopped_) return grNoDisplay;
     open_ = true;
+    text_len_ = 0;
     picture_.shown = 0;
     period_ms_ = refresh_hz > 0 ? 1000.0 / refresh_hz : 0;
     frame_ms_ = due_ms_ = ring_js_now();
@@ -94,7 +98,27 @@ void CanvasHost::show(const Page& page, const uint32_t rgb[16]) {
     const double now = ring_js_now();
     const double retrace = due_ms_ + period_ms_;
     ring_js_show(rgba_, period_ms_ > 0 && now - retrace <= period_ms_ ? retrace : now);
+    send_text();
     if (idle_) ++quiet_;
+}
+
+void CanvasHost::send_text() {
+    // The page hears of the text only when it differs from what it has.
+    char now[sizeof text_];
+    size_t n = 0;
+    const PageText& t = graph_text(graph_visual_page());
+    for (int i = 0; i < t.count; ++i) {
+        const TextRun& r = t.runs[i];
+        const char kind = r.kind == TextKind::Drawn ? 'D' : r.kind == TextKind::Overlay ? 'O' : 'C';
+        n += static_cast<size_t>(std::snprintf(now + n, sizeof now - n, "%c %d %d ", kind, r.x, r.y));
+        std::memcpy(now + n, r.s, r.len);
+        n += r.len;
+        now[n++] = '\n';
+    }
+    if (n == text_len_ && std::memcmp(now, text_, n) == 0) return;
+    std::memcpy(text_, now, n);
+    text_len_ = n;
+    ring_js_text(text_, n);
 }
 
 void CanvasHost::wait_refresh() {

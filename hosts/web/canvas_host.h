@@ -8,6 +8,7 @@
 
 #include "hosts/web/web_keys.h"
 #include "pc/host.h"
+#include "pc/page_text.h"
 #include "pc/pointer.h"
 
 namespace pc {
@@ -75,6 +76,12 @@ class CanvasHost : public Host {
     char line_[82] = {};    // in text mode: the line being read, with its '\n'
     size_t line_len_ = 0;
     size_t line_pos_ = 0;
+
+    // The text on view as the page last got it: a line per run,
+    // "kind x y text" (kind D drawn, O over the page on view, C console).
+    void send_text();
+    char text_[kTextRuns * (kTextRunChars + 24)] = {};
+    size_t text_len_ = 0;
 
     uint32_t rgba_[kPageWidth * kPageHeight] = {};  // the canvas's pixels, bytes R G B A
     Picture picture_ = {};

@@ -238,9 +238,8 @@ test('access: live status, a named screen, the current link, disabled buttons re
   const page = await openViewer(context, b.base, 'wirering');
   const status = page.locator('#status');
   assert.equal(await status.getAttribute('role'), 'status');
-  assert.equal(await status.getAttribute('aria-live'), 'polite');
   assert.match(await page.getAttribute('#view', 'aria-label'), /^The screen of wirering: a wire toroid/);
-  assert.equal(await page.getAttribute('#view', 'role'), 'img');
+  assert.equal(await page.getAttribute('#view', 'role'), 'application');
   assert.equal(await page.locator('#picker a[aria-current="page"]').textContent(), 'wirering');
   // Every pad key's accessible name starts with the text it shows.
   const names = await page.$$eval('#pad .padkey', (keys) => keys.map((k) => [k.innerText.replace(/\s+/g, ' ').trim(), k.getAttribute('aria-label')]));
