@@ -18,22 +18,23 @@ function recorderType() {
 }
 
 // The encoder's codec: Chromium's VP9 takes less CPU than its VP8 at these
-// sizes and uses more cores, so it keeps up where VP8 falls behind. Known
-// soon after the page loads; until then MediaRecorder records.
+// sizes and uses more cores, so it keeps up where VP8 falls behind. Asked
+// only when the page wants videos (findCodec): WebKitGTK's web process
+// crashes on the question. Known soon after; until then MediaRecorder
+// records.
 const codecs = [['vp09.00.10.08', 'V_VP9'], ['vp8', 'V_VP8']];
 let codec = null;
-if (typeof VideoEncoder === 'function' && typeof VideoFrame === 'function') {
-  (async () => {
-    for (const [name, id] of codecs) {
-      const probe = { codec: name, width: 1280, height: 960, bitrate: 4000000, framerate: 70 };
-      try {
-        if ((await VideoEncoder.isConfigSupported(probe)).supported) {
-          codec = { name, id };
-          return;
-        }
-      } catch {}
-    }
-  })();
+export async function findCodec() {
+  if (typeof VideoEncoder !== 'function' || typeof VideoFrame !== 'function') return;
+  for (const [name, id] of codecs) {
+    const probe = { codec: name, width: 1280, height: 960, bitrate: 4000000, framerate: 70 };
+    try {
+      if ((await VideoEncoder.isConfigSupported(probe)).supported) {
+        codec = { name, id };
+        return;
+      }
+    } catch {}
+  }
 }
 
 export function canRecord() {
