@@ -109,9 +109,17 @@ try {
           // came more than 20 ms after the one before (a GIF's frames last
           // 20 or 30 ms at 70 pages a second: there, more than 30 ms), and
           // the time from Stop until the file was there.
-          const stopped = Date.now();
-          const [download] = await Promise.all([page.waitForEvent('download'), page.click('#rec-button')]);
-          m.save = Date.now() - stopped;
+          const [download, save] = await Promise.all([page.waitForEvent('download'), page.evaluate(() => {
+            // From the click to the status saying the file is saved.
+            const status = document.getElementById('status');
+            const t0 = performance.now();
+            document.getElementById('rec-button').click();
+            return new Promise((ok) => {
+              const done = () => /^Saved/.test(status.textContent) && (ok(performance.now() - t0), true);
+              if (!done()) new MutationObserver((_, o) => done() && o.disconnect()).observe(status, { childList: true });
+            });
+          })]);
+          m.save = save;
           const bytes = readFileSync(await download.path());
           const gif = download.suggestedFilename().endsWith('.gif');
           const gaps = gif ? gifDelays(bytes).map((d) => d * 10)
@@ -136,21 +144,26 @@ const median = (xs) => {
 };
 console.log(`browser page in ${engine} (medians of ${rounds} rounds of ${seconds} s, one run; CPU of all its processes, 1 = one core;`);
 console.log(' frames/s went into the recording (a GIF merges pages within 0.02 s); gap ms: the longest between two of its');
-console.log(' frames; late: gaps over 20 ms (30 ms in a GIF); save ms: from Stop to the file)');
-const columns = ['page', 'window', 'pages/s', 'frames/s', 'gap ms', 'late', 'save ms', 'CPU', 'x three.js'];
-const widths = [28, 13, 9, 10, 8, 6, 9, 8, 10];
+console.log(' frames; late: gaps over 20 ms (30 ms in a GIF); save ms: from Stop to the status saying it is saved;');
+console.log(' a frame: CPU a page shown against the three.js page\'s CPU a frame drawn)');
+const columns = ['page', 'window', 'pages/s', 'frames/s', 'gap ms', 'late', 'save ms', 'CPU', 'x three.js', 'a frame'];
+const widths = [30, 13, 9, 10, 8, 6, 9, 8, 12, 8];
 const line = (cells) => console.log(cells.map((c, i) => String(c).padEnd(widths[i])).join(''));
 line(columns);
 for (const [width, height] of sizes) {
   const size = `${width} x ${height}`;
-  const peerCpu = median(results.get(`three.js torus\t${size}`).map((m) => m.cpu));
+  const peer = results.get(`three.js torus\t${size}`);
+  const peerCpu = median(peer.map((m) => m.cpu));
+  const peerFrame = peerCpu / median(peer.map((m) => m.pages)); // CPU a frame drawn
   for (const [name] of cases) {
     const ms = results.get(`${name}\t${size}`);
     const cpu = median(ms.map((m) => m.cpu));
+    const pages = median(ms.map((m) => m.pages));
     const ways = [...new Set(ms.map((m) => m.way).filter(Boolean))].join(',');
     const rec = allCases.find((c) => c[0] === name)[2];
     const of = (k, digits) => (rec ? median(ms.map((m) => m[k])).toFixed(digits) : '-');
     line([`${name}${ways && !name.includes(ways) ? ` (${ways})` : ''}`, size, median(ms.map((m) => m.pages)).toFixed(1),
-      of('frames', 1), of('gap', 0), of('late', 0), of('save', 0), cpu.toFixed(2), (cpu / peerCpu).toFixed(2)]);
+      of('frames', 1), of('gap', 0), of('late', 0), of('save', 0), cpu.toFixed(2), (cpu / peerCpu).toFixed(2),
+      (cpu / pages / peerFrame).toFixed(2)]);
   }
 }

@@ -40,6 +40,7 @@ const missing = {
     printscreen: 'WebDriver has no Print Screen key',
     video: 'the page asks WebKitGTK for no video encoder: its web process crashes on the question',
     noscript: 'WebDriver cannot turn script off',
+    initscript: 'WebDriver runs no script of ours before the page\'s own',
   },
 };
 

@@ -7,8 +7,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  assertSamePicture, browserForTests, framesLater, freeze, modifiers, nativeRun, openViewer as open, press, replay, run,
-  settled, site, takenCodes,
+  assertSamePicture, browserForTests, framesLater, freeze, modifiers, nativeRun, needs, openViewer as open, press, replay,
+  run, settled, site, takenCodes,
 } from './harness.mjs';
 
 const b = browserForTests('viewers');
@@ -87,7 +87,7 @@ describe('a browser without WebAssembly SIMD gets the programs built without it'
   // A browser whose WebAssembly refuses vector instructions (the prefix 0xfd)
   // in what it validates, as one without them does.
   for (const name of Object.keys(scenes)) {
-    test(name, async () => {
+    test(name, needs('initscript'), async () => {
       const context = await b.newContext();
       await context.addInitScript(() => {
         const validate = WebAssembly.validate;

@@ -69,8 +69,13 @@ const keyCodes = {
 };
 const keyValue = (k) => keyCodes[k] || k;
 
+// WebKitWebDriver keeps one session at a time: a new page ends the one
+// before (a test that failed may have left it open).
+let live = null;
+
 // A page in a session of its own, viewport of the options' size.
 export async function webkitPage(base, options = {}) {
+  if (live) await live.close().catch(() => {});
   const session = await call(base, 'POST', '/session', {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] } } },
   });
@@ -149,6 +154,11 @@ export async function webkitPage(base, options = {}) {
         const r = e.getBoundingClientRect();
         return r.width > 0 && r.height > 0 && getComputedStyle(e).visibility !== 'hidden';
       }, selector),
+      boundingBox: () => evaluate((s) => {
+        const e = document.querySelector(s);
+        const r = e && e.getBoundingClientRect();
+        return r && r.width > 0 ? { x: r.x, y: r.y, width: r.width, height: r.height } : null;
+      }, selector),
       click: () => page.click(selector),
       textContent: () => page.textContent(selector),
     }),
@@ -162,8 +172,10 @@ export async function webkitPage(base, options = {}) {
       writeFileSync(path, Buffer.from(png, 'base64'));
     },
     async close() {
+      if (live === page) live = null;
       await call(base, 'DELETE', at);
     },
   };
+  live = page;
   return page;
 }
