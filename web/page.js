@@ -171,7 +171,15 @@ const plural = (n, one) => `${n} ${one}${n === 1 ? '' : 's'}`;
 // The page just shown, drawn now and handed to the video as it is.
 function recordPage(at) {
   presentQueued = false;
-  if (picture.draw(ring())) recording.video.frame(at, picture.pixels);
+  if (!picture.draw(ring())) return;
+  recording.video.frame(at, picture.pixels);
+  // Said once, at the first page lost: this browser's encoder cannot keep
+  // every page, where the GIF would.
+  if (recording.video.dropped && !recording.behind) {
+    recording.behind = true;
+    say(`Recording ${recording.name}: this browser's video encoder is falling behind, so the video misses pages; ` +
+      'without ?record=video in the address the page records every page as a GIF.');
+  }
 }
 
 function startRecording() {
@@ -228,7 +236,8 @@ function stopRecording() {
   rec.video.stop().then(({ blob, ext, ms, dropped }) => {
     const name = ext === 'webm' ? rec.name : rec.name.replace(/webm$/, ext);
     download(blob, name);
-    const lost = dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
+    const lost = dropped === 1 ? '; 1 page came faster than it could be encoded and is missing'
+      : dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
     say(`Saved ${name} (${(ms / 1000).toFixed(1)} s${lost}).`);
   }, (e) => say(`The recording could not be saved: ${e.message}`));
 }

@@ -12,7 +12,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { engine, startBrowser } from '../../web/test/browser.mjs';
+import { engine, needs, startBrowser } from '../../web/test/browser.mjs';
 import { serve } from '../../web/serve.mjs';
 import { gifDelays } from '../../web/test/gif_delays.mjs';
 import { webmFrames } from '../../web/test/webm_frames.mjs';
@@ -82,7 +82,10 @@ const allCases = [
   ['three.js torus', (b) => `${b.peer}/torus.html`, false],
 ];
 const only = new RegExp(process.argv[5] || '.');
-const cases = allCases.filter(([name]) => name.startsWith('three') || only.test(name));
+// The three.js page draws with WebGL, which headless Firefox does not have:
+// there the table has no measure to compare with.
+const noPeer = needs('webgl').skip;
+const cases = allCases.filter(([name]) => (name.startsWith('three') ? !noPeer : only.test(name)));
 
 const peer = await serve(here);
 const browser = await startBrowser(site);
@@ -153,8 +156,8 @@ line(columns);
 for (const [width, height] of sizes) {
   const size = `${width} x ${height}`;
   const peer = results.get(`three.js torus\t${size}`);
-  const peerCpu = median(peer.map((m) => m.cpu));
-  const peerFrame = peerCpu / median(peer.map((m) => m.pages)); // CPU a frame drawn
+  const peerCpu = peer ? median(peer.map((m) => m.cpu)) : NaN;
+  const peerFrame = peer ? peerCpu / median(peer.map((m) => m.pages)) : NaN; // CPU a frame drawn
   for (const [name] of cases) {
     const ms = results.get(`${name}\t${size}`);
     const cpu = median(ms.map((m) => m.cpu));
@@ -163,7 +166,7 @@ for (const [width, height] of sizes) {
     const rec = allCases.find((c) => c[0] === name)[2];
     const of = (k, digits) => (rec ? median(ms.map((m) => m[k])).toFixed(digits) : '-');
     line([`${name}${ways && !name.includes(ways) ? ` (${ways})` : ''}`, size, median(ms.map((m) => m.pages)).toFixed(1),
-      of('frames', 1), of('gap', 0), of('late', 0), of('save', 0), cpu.toFixed(2), (cpu / peerCpu).toFixed(2),
-      (cpu / pages / peerFrame).toFixed(2)]);
+      of('frames', 1), of('gap', 0), of('late', 0), of('save', 0), cpu.toFixed(2), peer ? (cpu / peerCpu).toFixed(2) : '-',
+      peer ? (cpu / pages / peerFrame).toFixed(2) : '-']);
   }
 }
