@@ -74,18 +74,21 @@ export async function loadViewer(name, options) {
   let failed;
   const failure = new Promise((_, fail) => (failed = fail));
   // Fetched at once, beside the module's script.
-  const wasm = compiledViewer(name);
+  // Beside the page, or in scalar/ without WebAssembly SIMD (index.html
+  // chose).
+  const dir = window.ringProgramDir || '';
+  const wasm = compiledViewer(`${dir}${name}`);
   wasm.catch(() => {}); // told when the module asks for it
   let createViewer;
   try {
-    ({ default: createViewer } = await import(`./${name}.js`));
+    ({ default: createViewer } = await import(`./${dir}${name}.js`));
   } catch {
-    throw new LoadError(`The viewer's script ${name}.js could not be loaded. ${rebuild}`);
+    throw new LoadError(`The viewer's script ${dir}${name}.js could not be loaded. ${rebuild}`);
   }
   const module = createViewer({
     ...options,
     instantiateWasm(imports, receive) {
-      instantiate(name, wasm, imports).then((instance) => wasm.then((m) => receive(instance, m)), failed);
+      instantiate(`${dir}${name}`, wasm, imports).then((instance) => wasm.then((m) => receive(instance, m)), failed);
       return {};
     },
   });

@@ -263,6 +263,23 @@ Module.ring = (() => {
       }
       return { indices: HEAPU8.slice(at, at + n), palette };
     },
+    // A recording of the pages as the window makes it, a GIF file written in
+    // the module's memory as each page is shown: true when it started.
+    startRecording() {
+      return Module._ring_web_record_start(performance.now() / 1000) === 1;
+    },
+    // Ends it now: { bytes, frames, centiseconds, cut (it stopped by itself
+    // at its size limit) }, bytes null when no frame was written.
+    stopRecording() {
+      const at = Module._ring_web_record_stop(performance.now() / 1000) >> 3;
+      const [frames, centiseconds, , cut] = HEAPF64.subarray(at, at + 4);
+      let bytes = null;
+      try {
+        bytes = FS.readFile('/recording.gif');
+        FS.unlink('/recording.gif');
+      } catch {}
+      return { bytes, frames, centiseconds, cut: cut === 1 };
+    },
     // The page ends the program, as closing the window does.
     stop() {
       if (ended) return;

@@ -8,7 +8,7 @@ import { encodePng } from './png.js';
 import { download, nextName } from './recording.js';
 import { isViewer, viewers } from './viewers.js';
 import { createPicture } from './picture.js';
-import { canRecord, startVideo } from './video.js';
+import { canRecord, findCodec, startVideo } from './video.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
@@ -181,7 +181,7 @@ function queuePresent() {
   requestAnimationFrame(present);
 }
 function pageShown(at) {
-  if (recording) recordPage(at);
+  if (recording && recording.video) recordPage(at);
   else queuePresent();
 }
 
@@ -296,14 +296,27 @@ $('shot-button').addEventListener('click', () => {
   screenshot();
 });
 
-// A recording is the picture as shown, each page a frame at its time on
-// the emulated display (video.js): WebM, which the browser itself plays at
-// the speed it was recorded.
+// A recording is the window's: the module's own recorder writes each page
+// the program shows, 640 x 350 at its time on the emulated display, into a
+// GIF, as ring-record and the window do. With ?record=video in the address
+// it is instead the picture as shown, each page a frame (video.js), where
+// the browser has a video encoder of its own.
+const videoAsked = new URLSearchParams(location.search).get('record') === 'video';
+if (videoAsked) findCodec();
+const plural = (n, one) => `${n} ${one}${n === 1 ? '' : 's'}`;
 
-// The page just shown, drawn now and handed to the recording as it is.
+// The page just shown, drawn now and handed to the video as it is.
 function recordPage(at) {
   presentQueued = false;
-  if (picture.draw(ring())) recording.video.frame(at, picture.pixels);
+  if (!picture.draw(ring())) return;
+  recording.video.frame(at, picture.pixels);
+  // Said once, at the first page lost: this browser's encoder cannot keep
+  // every page, where the GIF would.
+  if (recording.video.dropped && !recording.behind) {
+    recording.behind = true;
+    say(`Recording ${recording.name}: this browser's video encoder is falling behind, so the video misses pages; ` +
+      'without ?record=video in the address the page records every page as a GIF.');
+  }
 }
 
 function startRecording() {
@@ -312,13 +325,19 @@ function startRecording() {
     say(document.body.dataset.mode !== 'graphics' ? `${textMode()} record.` : 'There is nothing to record yet.');
     return;
   }
-  const video = canRecord() ? startVideo(view) : null;
-  if (!video) {
-    say('This browser cannot record the picture.');
-    return;
+  let note = '';
+  if (videoAsked && canRecord()) {
+    const video = startVideo(view);
+    recording = { video, name: nextName(current.name, 'webm') };
+    recordPage(performance.now()); // the page on view is the first frame
+  } else {
+    if (!ring().startRecording()) {
+      say('The recording could not start: the viewer has shown no page yet.');
+      return;
+    }
+    recording = { ring: ring(), name: nextName(current.name, 'gif') };
+    if (videoAsked) note = ' This browser cannot record a video of the view, so the pages are recorded as a GIF.';
   }
-  recording = { video, name: nextName(current.name, 'webm') };
-  recordPage(performance.now()); // the page on view is the first frame
   // A label no wider than Record's, so that the header and the view keep
   // their size, and the recording its first frame's.
   $('rec-button').textContent = 'Stop';
@@ -326,7 +345,7 @@ function startRecording() {
   $('rec-button').setAttribute('aria-pressed', 'true');
   document.body.classList.add('recording');
   updateTools();
-  say(`Recording ${recording.name}: ${touch ? 'Stop' : 'Ctrl+Shift+F5, Ctrl+Alt+F5 or the Stop button'} ends it.`);
+  say(`Recording ${recording.name}: ${touch ? 'Stop' : 'Ctrl+Shift+F5, Ctrl+Alt+F5 or the Stop button'} ends it.${note}`);
 }
 
 function stopRecording() {
@@ -339,10 +358,24 @@ function stopRecording() {
   document.body.classList.remove('recording');
   if (heldSize) fitView(...heldSize);
   updateTools();
+  if (rec.ring) {
+    // Whole at once: every page went into the file as it was shown.
+    const { bytes, frames, centiseconds, cut } = rec.ring.stopRecording();
+    if (!bytes) {
+      say('The recording could not be saved: it holds no page.');
+      return;
+    }
+    download(new Blob([bytes], { type: 'image/gif' }), rec.name);
+    const limit = cut ? '; it stopped at its size limit' : '';
+    say(`Saved ${rec.name} (${plural(frames, 'frame')}, ${(centiseconds / 100).toFixed(1)} s${limit}).`);
+    return;
+  }
+  say(`Saving ${rec.name}...`);
   rec.video.stop().then(({ blob, ext, ms, dropped }) => {
     const name = ext === 'webm' ? rec.name : rec.name.replace(/webm$/, ext);
     download(blob, name);
-    const lost = dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
+    const lost = dropped === 1 ? '; 1 page came faster than it could be encoded and is missing'
+      : dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
     say(`Saved ${name} (${(ms / 1000).toFixed(1)} s${lost}).`);
   }, (e) => say(`The recording could not be saved: ${e.message}`));
 }
@@ -603,8 +636,8 @@ window.ringPage = {
   firstFrame: null, // when the first page the program showed was drawn (ms since navigation)
   // Pages handed to the recording so far, and their times (ms from its
   // start) where the page stamps them itself.
-  recorded: () => (recording ? recording.video.frames : null),
-  recordedTimes: () => (recording && recording.video.times ? recording.video.times.slice() : null),
+  recorded: () => (recording && recording.video ? recording.video.frames : null),
+  recordedTimes: () => (recording && recording.video && recording.video.times ? recording.video.times.slice() : null),
   // How the picture is drawn, with which filter, and its RGBA bytes as shown.
   picture: () => ({ way: picture.way, filter: picture.filter, width: view.width, height: view.height,
     rgba: picture.read(ring()) }),

@@ -4,9 +4,10 @@
 // validators (ETag, Last-Modified) that answer 304 when the browser's copy is
 // current. Also used by the tests.
 import { createServer } from 'node:http';
-import { createHash } from 'node:crypto';
-import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { constants } from 'node:fs';
+import { open, realpath } from 'node:fs/promises';
+import { pipeline } from 'node:stream/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const types = {
@@ -21,37 +22,80 @@ const types = {
 };
 const encodings = [['br', '.br'], ['gzip', '.gz']];
 
-// The variant of file to send for this Accept-Encoding: the precompressed
-// copy the browser takes, where it is not older than the file.
-async function variant(file, accept) {
-  const plain = await stat(file);
-  const taken = new Set(String(accept || '').split(',').map((e) => e.split(';')[0].trim().toLowerCase())
-    .filter(Boolean));
-  for (const [name, ext] of encodings) {
-    if (!taken.has(name)) continue;
-    try {
-      const s = await stat(file + ext);
-      if (s.mtimeMs >= plain.mtimeMs) return { path: file + ext, encoding: name, stat: plain };
-    } catch {}
+// The weight Accept-Encoding gives each coding: q=0 refuses it, and `*`
+// stands for every coding not named.
+function weights(accept) {
+  const named = new Map();
+  for (const part of String(accept || '').split(',')) {
+    const [name, ...params] = part.split(';').map((p) => p.trim().toLowerCase());
+    if (!name) continue;
+    let q = 1;
+    for (const p of params) {
+      const m = /^q\s*=\s*([0-9.]+)$/.exec(p);
+      if (m) q = Number(m[1]);
+    }
+    named.set(name, Number.isFinite(q) ? q : 0);
   }
-  return { path: file, encoding: null, stat: plain };
+  return (name) => (named.has(name) ? named.get(name) : named.get('*') || 0);
 }
 
-// Strong validators from the bytes sent, computed once per file version.
-const tags = new Map();
-async function bodyAndTag(path) {
-  const s = await stat(path);
-  const key = `${path}\0${s.mtimeMs}\0${s.size}`;
-  const body = await readFile(path);
-  if (!tags.has(key)) tags.set(key, `"${createHash('sha1').update(body).digest('base64url')}"`);
-  return { body, tag: tags.get(key) };
+// The real path of a regular file inside root (itself a real path), opened
+// for reading, with its stat; null for anything else. Opened without
+// blocking so that a FIFO never holds the server, and checked after opening
+// so that what is sent is what was checked.
+async function openInside(root, file) {
+  let real;
+  try {
+    real = await realpath(file);
+  } catch {
+    return null;
+  }
+  if (!real.startsWith(root + sep)) return null;
+  let handle;
+  try {
+    handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK);
+  } catch {
+    return null;
+  }
+  const stat = await handle.stat({ bigint: true }).catch(() => null);
+  if (!stat || !stat.isFile()) {
+    await handle.close();
+    return null;
+  }
+  return { handle, stat };
 }
+
+// The file to send for this Accept-Encoding: the precompressed copy that the
+// browser takes with the highest weight (brotli on a tie), where it is not
+// older than the file; else the file itself.
+async function variant(root, file, accept) {
+  const plain = await openInside(root, file);
+  if (!plain) return null;
+  const weight = weights(accept);
+  const ranked = encodings.filter(([name]) => weight(name) > 0)
+    .sort((a, b) => weight(b[0]) - weight(a[0]));
+  for (const [name, ext] of ranked) {
+    const copy = await openInside(root, file + ext);
+    if (!copy) continue;
+    if (copy.stat.mtimeNs >= plain.stat.mtimeNs) {
+      await plain.handle.close();
+      return { ...copy, encoding: name, modifiedMs: Number(plain.stat.mtimeMs) };
+    }
+    await copy.handle.close();
+  }
+  return { ...plain, encoding: null, modifiedMs: Number(plain.stat.mtimeMs) };
+}
+
+// A strong validator of the bytes sent: a file's bytes change only with its
+// identity, size or modification time.
+const tagOf = (s) => `"${[s.ino, s.size, s.mtimeNs].map((n) => n.toString(36)).join('-')}"`;
 
 // Serves root on host:port (0: any free port). Under /without-NAME/ the same
 // files are served but the file NAME is missing, so that a test can take the
-// driver file away. Paths are kept inside root; only GET and HEAD.
-export function serve(root, { host = '127.0.0.1', port = 0 } = {}) {
-  const base = resolve(root);
+// driver file away. Only regular files whose real path is inside root; only
+// GET and HEAD; each file streamed as it is read.
+export async function serve(root, { host = '127.0.0.1', port = 0 } = {}) {
+  const base = await realpath(resolve(root));
   const server = createServer(async (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { allow: 'GET, HEAD' }).end();
@@ -72,39 +116,39 @@ export function serve(root, { host = '127.0.0.1', port = 0 } = {}) {
     }
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(base, path));
-    if (path.includes('\0') || !file.startsWith(base + '/') || (hide && path.slice(1) === hide)) {
+    const v = path.includes('\0') || !file.startsWith(base + sep) || (hide && path.slice(1) === hide) ? null
+      : await variant(base, file, req.headers['accept-encoding']).catch(() => null);
+    if (!v) {
       res.writeHead(404).end('not found');
       return;
     }
-    try {
-      const v = await variant(file, req.headers['accept-encoding']);
-      const { body, tag } = await bodyAndTag(v.path);
-      const modified = new Date(Math.floor(v.stat.mtimeMs / 1000) * 1000);
-      const headers = {
-        'content-type': types[extname(file)] || 'application/octet-stream',
-        // Kept, but asked again each time: the names carry no version.
-        'cache-control': 'no-cache',
-        etag: tag,
-        'last-modified': modified.toUTCString(),
-        vary: 'Accept-Encoding',
-        'x-content-type-options': 'nosniff',
-      };
-      if (v.encoding) headers['content-encoding'] = v.encoding;
-      const none = req.headers['if-none-match'];
-      const since = Date.parse(req.headers['if-modified-since'] || '');
-      const current = none !== undefined ? none.split(',').some((t) => t.trim() === tag || t.trim() === '*')
-        : !Number.isNaN(since) && modified.getTime() <= since;
-      if (current) {
-        delete headers['content-type'];
-        res.writeHead(304, headers).end();
-        return;
-      }
-      headers['content-length'] = body.length;
-      res.writeHead(200, headers);
-      res.end(req.method === 'HEAD' ? undefined : body);
-    } catch {
-      res.writeHead(404).end('not found');
+    const modified = new Date(Math.floor(v.modifiedMs / 1000) * 1000);
+    const tag = tagOf(v.stat);
+    const headers = {
+      'content-type': types[extname(file)] || 'application/octet-stream',
+      // Kept, but asked again each time: the names carry no version.
+      'cache-control': 'no-cache',
+      etag: tag,
+      'last-modified': modified.toUTCString(),
+      vary: 'Accept-Encoding',
+      'x-content-type-options': 'nosniff',
+    };
+    if (v.encoding) headers['content-encoding'] = v.encoding;
+    const none = req.headers['if-none-match'];
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    const current = none !== undefined ? none.split(',').some((t) => t.trim() === tag || t.trim() === '*')
+      : !Number.isNaN(since) && modified.getTime() <= since;
+    if (current || req.method === 'HEAD') {
+      await v.handle.close();
+      if (current) delete headers['content-type'];
+      else headers['content-length'] = String(v.stat.size);
+      res.writeHead(current ? 304 : 200, headers).end();
+      return;
     }
+    headers['content-length'] = String(v.stat.size);
+    res.writeHead(200, headers);
+    // The stream closes the file when it ends, fails or the browser leaves.
+    await pipeline(v.handle.createReadStream(), res).catch(() => res.destroy());
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

@@ -6,11 +6,23 @@ const VERSION = '@VERSION@';
 const FILES = '@FILES@';
 const CACHE = `ring-viewers-${VERSION}`;
 
+// Only the programs this browser runs: with WebAssembly SIMD those beside
+// the page, else their twins in scalar/ (index.html chooses the same way).
+function kept() {
+  let simd = false;
+  try {
+    simd = WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+      10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
+  } catch {}
+  const twins = new Set(FILES.filter((f) => f.startsWith('scalar/')).map((f) => f.slice('scalar/'.length)));
+  return FILES.filter((f) => (simd ? !f.startsWith('scalar/') : !twins.has(f)));
+}
+
 self.addEventListener('install', (e) => {
   e.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Past the browser's own cache, so that the files are this version's.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    await cache.addAll(kept().map((f) => new Request(f, { cache: 'reload' })));
     await self.skipWaiting();
   })());
 });

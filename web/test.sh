@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the web version and the native frame dump, installs what the browser
-# tests need (Debian's emscripten and chromium, playwright-core from npm as
-# pinned in web/test), and runs the tests in headless Chromium.
+# tests need (Debian's emscripten, chromium and firefox-esr, puppeteer-core
+# from npm as pinned in web/test), and runs the tests in headless Chromium,
+# then in headless Firefox. RING_BROWSERS="chromium" (or "firefox") runs one;
+# RING_BROWSERS=webkit runs the viewers' tests in WebKitGTK (WebDriver has
+# no downloads, touch or early scripts for the others).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 out=${RING_WEB_BUILD:-build-web}
 native="$out/native"
 
-packages=(emscripten chromium cmake g++ make libgtest-dev libgif-dev)
+packages=(emscripten chromium firefox-esr cmake g++ make libgtest-dev libgif-dev)
 # node and npm may come from elsewhere than Debian's packages.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
+[[ " ${RING_BROWSERS:-} " != *" webkit "* ]] || packages+=(webkit2gtk-driver xvfb)
 install_missing test-web "${packages[@]}"
 
 echo "== building the web version" >&2
@@ -24,8 +28,12 @@ cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >
 cmake --build "$native" -j"${RING_JOBS:-$(nproc)}" --target ring-frame-dump ring-scale-rgb ring-record driverfile >/dev/null
 dump="$native/bin/ring-frame-dump"
 
-echo "== browser tests" >&2
-(cd web/test && { [ -d node_modules/playwright-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
-RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
-  RING_RECORD="$native/tools/ring-record" RING_SCALE_RGB="$native/bin/ring-scale-rgb" \
-  RING_WEB_ARTIFACTS="$out/test-artifacts" node --test --test-concurrency=1 web/test/*.test.mjs
+(cd web/test && { [ -d node_modules/puppeteer-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
+for browser in ${RING_BROWSERS:-chromium firefox}; do
+  echo "== browser tests in $browser" >&2
+  files=(web/test/*.test.mjs)
+  [ "$browser" != webkit ] || files=(web/test/viewers.test.mjs web/test/serve.test.mjs)
+  RING_BROWSER="$browser" RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
+    RING_RECORD="$native/tools/ring-record" RING_SCALE_RGB="$native/bin/ring-scale-rgb" \
+    RING_WEB_ARTIFACTS="$out/test-artifacts/$browser" node --test --test-concurrency=1 "${files[@]}"
+done

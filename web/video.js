@@ -18,44 +18,22 @@ function recorderType() {
 }
 
 // The encoder's codec: Chromium's VP9 takes less CPU than its VP8 at these
-// sizes and uses more cores, so it keeps up where VP8 falls behind. Known
-// soon after the page loads; until then MediaRecorder records.
-// The question is asked in a worker where the browser has the encoder there:
-// it holds its thread for a quarter of a second on a phone, too long for the
-// page's start.
+// sizes and uses more cores, so it keeps up where VP8 falls behind. Asked
+// only when the page wants videos (findCodec): WebKitGTK's web process
+// crashes on the question. Known soon after; until then MediaRecorder
+// records.
 const codecs = [['vp09.00.10.08', 'V_VP9'], ['vp8', 'V_VP8']];
 let codec = null;
-async function firstSupported(names) {
-  for (const name of names) {
+export async function findCodec() {
+  if (typeof VideoEncoder !== 'function' || typeof VideoFrame !== 'function') return;
+  for (const [name, id] of codecs) {
     const probe = { codec: name, width: 1280, height: 960, bitrate: 4000000, framerate: 70 };
     try {
-      if ((await VideoEncoder.isConfigSupported(probe)).supported) return name;
+      if ((await VideoEncoder.isConfigSupported(probe)).supported) {
+        codec = { name, id };
+        return;
+      }
     } catch {}
-  }
-  return null;
-}
-const found = (name) => (codec = name ? { name, id: codecs.find((c) => c[0] === name)[1] } : null);
-if (typeof VideoEncoder === 'function' && typeof VideoFrame === 'function') {
-  const here = () => firstSupported(codecs.map((c) => c[0])).then(found);
-  let worker = null;
-  try {
-    worker = new Worker(URL.createObjectURL(new Blob([`${firstSupported};
-      onmessage = async (e) => postMessage(typeof VideoEncoder === 'function' ? await firstSupported(e.data) : false);`],
-    { type: 'text/javascript' })));
-  } catch {}
-  if (worker) {
-    worker.onmessage = (e) => {
-      worker.terminate();
-      if (e.data === false) here(); // no encoder in workers
-      else found(e.data);
-    };
-    worker.onerror = () => {
-      worker.terminate();
-      here();
-    };
-    worker.postMessage(codecs.map((c) => c[0]));
-  } else {
-    here();
   }
 }
 

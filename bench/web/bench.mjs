@@ -1,8 +1,10 @@
-// The browser benchmark: in headless Chromium, pages a second of a viewer on
-// the page (drawn by the module's scaler, by the WebGL shader, and by the
-// default way while recording) and the CPU of all of Chromium's processes,
-// side by side with a three.js wireframe torus page at the same window size.
-// Prints one table of medians over the rounds of one run.
+// The browser benchmark: in headless Chromium (RING_BROWSER=firefox: Firefox),
+// pages a second of a viewer on the page (drawn by the module's scaler, by
+// the WebGL shader, and by the default way while recording: the pages as a
+// GIF, or with ?record=video a video of the view) and the CPU of all of the
+// browser's processes, side by side with a three.js wireframe torus page at
+// the same window size. Prints one table of medians over the rounds of one
+// run.
 //
 //   node bench/web/bench.mjs SITE [ROUNDS] [SECONDS] [CASES]
 // CASES: a pattern of the cases' names to run (all by default); the
@@ -10,9 +12,9 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execFileSync } from 'node:child_process';
-import { chromium } from '../../web/test/node_modules/playwright-core/index.mjs';
+import { engine, needs, startBrowser } from '../../web/test/browser.mjs';
 import { serve } from '../../web/serve.mjs';
+import { gifDelays } from '../../web/test/gif_delays.mjs';
 import { webmFrames } from '../../web/test/webm_frames.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -22,9 +24,9 @@ const seconds = Number(process.argv[4] || 5);
 const sizes = [[1280, 720], [1920, 1080], [2560, 1440]];
 const TICKS = 100; // the kernel's clock ticks a second in /proc (USER_HZ)
 
-// CPU seconds so far of every process below this one (Chromium and its
+// CPU seconds so far of every process below this one (the browser and its
 // helpers), from /proc.
-function chromiumCpu() {
+function browserCpu() {
   const parent = new Map();
   const cpu = new Map();
   for (const pid of readdirSync('/proc')) {
@@ -61,13 +63,13 @@ const counters = () => {
 // of all Chromium processes meanwhile as a share of one core.
 async function measure(page) {
   await page.waitForTimeout(1500); // settled after the start
-  const c0 = chromiumCpu();
+  const c0 = browserCpu();
   const [n0, f0] = await page.evaluate(counters);
   const t0 = performance.now();
   await page.waitForTimeout(seconds * 1000);
   const [n1, f1] = await page.evaluate(counters);
   const t1 = performance.now();
-  const c1 = chromiumCpu();
+  const c1 = browserCpu();
   const s = (t1 - t0) / 1000;
   return { pages: (n1 - n0) / s, cpu: (c1 - c0) / s, frames: (f1 - f0) / s };
 }
@@ -76,26 +78,24 @@ const allCases = [
   ['ours, wasm', (b) => `${b.site}/?picture=wasm#wirering`, false],
   ['ours, webgl', (b) => `${b.site}/?picture=webgl#wirering`, false],
   ['ours, recording', (b) => `${b.site}/#wirering`, true],
+  ['ours, video recording', (b) => `${b.site}/?record=video#wirering`, true],
   ['three.js torus', (b) => `${b.peer}/torus.html`, false],
 ];
 const only = new RegExp(process.argv[5] || '.');
-const cases = allCases.filter(([name]) => name.startsWith('three') || only.test(name));
+// The three.js page draws with WebGL, which headless Firefox does not have:
+// there the table has no measure to compare with.
+const noPeer = needs('webgl').skip;
+const cases = allCases.filter(([name]) => (name.startsWith('three') ? !noPeer : only.test(name)));
 
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-
-const [ours, peer] = await Promise.all([serve(site), serve(here)]);
-const base = (s) => `http://127.0.0.1:${s.address().port}`;
-const b = { site: base(ours), peer: base(peer) };
-const browser = await chromium.launch({ executablePath, args });
+const peer = await serve(here);
+const browser = await startBrowser(site);
+const b = { site: browser.base, peer: `http://127.0.0.1:${peer.address().port}` };
 const results = new Map(); // "case size" -> [{ pages, cpu, frames }]
 try {
   for (let r = 0; r < rounds; ++r)
     for (const [width, height] of sizes)
       for (const [name, url, record] of cases) {
-        const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, acceptDownloads: true });
+        const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
         const page = await context.newPage();
         await page.goto(url(b));
         const isOurs = !name.startsWith('three');
@@ -109,12 +109,27 @@ try {
         const way = isOurs ? await page.evaluate(() => window.ringPage.picture().way) : '';
         if (record) {
           // The file's frames: the longest time between two, and how many
-          // came more than 20 ms after the one before.
-          const [download] = await Promise.all([page.waitForEvent('download'), page.click('#rec-button')]);
-          const { times } = webmFrames(readFileSync(await download.path()));
-          const gaps = times.slice(1).map((ms, i) => ms - times[i]);
+          // came more than 20 ms after the one before (a GIF's frames last
+          // 20 or 30 ms at 70 pages a second: there, more than 30 ms), and
+          // the time from Stop until the file was there.
+          const [download, save] = await Promise.all([page.waitForEvent('download'), page.evaluate(() => {
+            // From the click to the status saying the file is saved.
+            const status = document.getElementById('status');
+            const t0 = performance.now();
+            document.getElementById('rec-button').click();
+            return new Promise((ok) => {
+              const done = () => /^Saved/.test(status.textContent) && (ok(performance.now() - t0), true);
+              if (!done()) new MutationObserver((_, o) => done() && o.disconnect()).observe(status, { childList: true });
+            });
+          })]);
+          m.save = save;
+          const bytes = readFileSync(await download.path());
+          const gif = download.suggestedFilename().endsWith('.gif');
+          const gaps = gif ? gifDelays(bytes).map((d) => d * 10)
+            : ((t) => t.slice(1).map((ms, i) => ms - t[i]))(webmFrames(bytes).times);
+          if (gif) m.frames = gaps.length / (gaps.reduce((x, y) => x + y, 0) / 1000);
           m.gap = Math.max(...gaps);
-          m.late = gaps.filter((g) => g > 20).length;
+          m.late = gaps.filter((g) => g > (gif ? 30 : 20)).length;
         }
         await context.close();
         const key = `${name}\t${width} x ${height}`;
@@ -123,7 +138,6 @@ try {
       }
 } finally {
   await browser.close();
-  ours.close();
   peer.close();
 }
 
@@ -131,22 +145,28 @@ const median = (xs) => {
   const s = [...xs].sort((x, y) => x - y);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
-console.log(`browser page (medians of ${rounds} rounds of ${seconds} s, one run; CPU of all Chromium processes, 1 = one core;`);
-console.log(' frames/s went into the recording; gap ms: the longest between two of its frames; >20 ms: gaps over 20 ms)');
-const columns = ['page', 'window', 'pages/s', 'frames/s', 'gap ms', '>20 ms', 'CPU', 'x three.js'];
-const widths = [24, 13, 9, 10, 8, 8, 8, 10];
+console.log(`browser page in ${engine} (medians of ${rounds} rounds of ${seconds} s, one run; CPU of all its processes, 1 = one core;`);
+console.log(' frames/s went into the recording (a GIF merges pages within 0.02 s); gap ms: the longest between two of its');
+console.log(' frames; late: gaps over 20 ms (30 ms in a GIF); save ms: from Stop to the status saying it is saved;');
+console.log(' a frame: CPU a page shown against the three.js page\'s CPU a frame drawn)');
+const columns = ['page', 'window', 'pages/s', 'frames/s', 'gap ms', 'late', 'save ms', 'CPU', 'x three.js', 'a frame'];
+const widths = [30, 13, 9, 10, 8, 6, 9, 8, 12, 8];
 const line = (cells) => console.log(cells.map((c, i) => String(c).padEnd(widths[i])).join(''));
 line(columns);
 for (const [width, height] of sizes) {
   const size = `${width} x ${height}`;
-  const peerCpu = median(results.get(`three.js torus\t${size}`).map((m) => m.cpu));
+  const peer = results.get(`three.js torus\t${size}`);
+  const peerCpu = peer ? median(peer.map((m) => m.cpu)) : NaN;
+  const peerFrame = peer ? peerCpu / median(peer.map((m) => m.pages)) : NaN; // CPU a frame drawn
   for (const [name] of cases) {
     const ms = results.get(`${name}\t${size}`);
     const cpu = median(ms.map((m) => m.cpu));
+    const pages = median(ms.map((m) => m.pages));
     const ways = [...new Set(ms.map((m) => m.way).filter(Boolean))].join(',');
     const rec = allCases.find((c) => c[0] === name)[2];
     const of = (k, digits) => (rec ? median(ms.map((m) => m[k])).toFixed(digits) : '-');
     line([`${name}${ways && !name.includes(ways) ? ` (${ways})` : ''}`, size, median(ms.map((m) => m.pages)).toFixed(1),
-      of('frames', 1), of('gap', 0), of('late', 0), cpu.toFixed(2), (cpu / peerCpu).toFixed(2)]);
+      of('frames', 1), of('gap', 0), of('late', 0), of('save', 0), cpu.toFixed(2), peer ? (cpu / peerCpu).toFixed(2) : '-',
+      peer ? (cpu / pages / peerFrame).toFixed(2) : '-']);
   }
 }

@@ -4,17 +4,14 @@
 // (the service worker's copy). Medians of RUNS runs of each, in one run.
 // Usage: node bench/web/first_frame.mjs [SITE_DIR] [RUNS] [plain] (after
 // web/build.sh); with plain, the files are asked for uncompressed.
-import { chromium } from '../../web/test/node_modules/playwright-core/index.mjs';
-import { serve } from '../../web/serve.mjs';
+import { startBrowser } from '../../web/test/browser.mjs';
 
 const site = process.argv[2] || 'build-web/site';
 const runs = Number(process.argv[3] || 7);
 const plain = process.argv[4] === 'plain';
-const server = await serve(site);
-const base = `http://127.0.0.1:${server.address().port}`;
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
+if (process.env.RING_BROWSER && process.env.RING_BROWSER !== 'chromium') throw new Error('Chromium only: its DevTools protocol throttles');
+const browser = await startBrowser(site);
+const { base } = browser;
 const phone = { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true };
 
 async function throttled(context) {
@@ -30,7 +27,8 @@ async function throttled(context) {
 }
 
 async function firstFrame(page, name) {
-  await page.goto(`${base}/#${name}`, { waitUntil: 'commit' });
+  // The page stamps its first frame itself, from the navigation's start.
+  await page.goto(`${base}/#${name}`, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.ringPage && window.ringPage.firstFrame !== null, null, { timeout: 60000 });
   return page.evaluate(() => window.ringPage.firstFrame);
 }
@@ -61,4 +59,3 @@ console.log('viewer       first visit: median (min-max)   repeat visit: median (
 for (const [name, m, lo, hi, rm, rlo, rhi] of rows)
   console.log(`${name.padEnd(12)} ${m.toFixed(0).padStart(6)} (${lo.toFixed(0)}-${hi.toFixed(0)})${' '.repeat(17)}${rm.toFixed(0).padStart(6)} (${rlo.toFixed(0)}-${rhi.toFixed(0)})`);
 await browser.close();
-server.close();

@@ -1,9 +1,9 @@
 // The GIF recorder: a bounded queue of pages, an encoder thread that merges
 // them into frames of whole hundredths and stores each frame's changed
-// rectangle, and a file that is a valid GIF after every frame.
+// rectangle, and a file that is a valid GIF after every frame. The file's
+// blocks are written here, so that the browser's build, which has no giflib,
+// writes the same bytes.
 #include "hosts/files/gif_recorder.h"
-
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,8 +86,7 @@ struct GifRecorder::Impl {
     int fd;
     size_t limit;
     WhenBehind behind = WhenBehind::DropShort;
-    GifFileType* gif = nullptr;
-    std::vector<uint8_t> out;  // what giflib wrote since the last flush
+    std::vector<uint8_t> out;  // written since the last flush
     size_t length = 0;         // of the file, trailer included
     bool have_pending = false, have_shown = false;
     // A picture held past the merge goes into the file at once, with the
@@ -105,9 +104,11 @@ struct GifRecorder::Impl {
 
     RecordSummary summary;
     bool finished = false;
+    Encoder where = Encoder::OwnThread;
     std::thread encoder;
 
     void run();
+    void finish(long end_cs);
     void take(Slot& slot);
     bool emit(long delay);
     bool put_pending(long delay);
@@ -116,7 +117,10 @@ struct GifRecorder::Impl {
     bool set_written_delay(long delay);
     bool flush(bool first);
     void fail(const std::string& why);
-    static int collect(GifFileType* gif, const GifByteType* bytes, int n);
+    void le16(int v) {
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
     long centis(double t) const { return std::lround((t - start_t) * 100.0); }
     // Under mu, on the encoder's thread: the pending picture can no longer
     // merge with a later one, so it may go into the file now.
@@ -125,18 +129,12 @@ struct GifRecorder::Impl {
     }
 };
 
-// giflib's output: kept until a whole unit can go into the file.
-int GifRecorder::Impl::collect(GifFileType* gif, const GifByteType* bytes, int n) {
-    auto* m = static_cast<Impl*>(gif->UserData);
-    m->out.insert(m->out.end(), bytes, bytes + n);
-    return n;
-}
-
-GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behind)
+GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behind, Encoder where)
     : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.fd = fd;
     m.behind = behind;
+    m.where = where;
     m.summary.path = std::move(path);
     // A write past the process's file size limit would fail (or end the
     // process with SIGXFSZ): stop short of it instead.
@@ -144,14 +142,7 @@ GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behi
     if (getrlimit(RLIMIT_FSIZE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
         limit = std::min(limit, static_cast<size_t>(rl.rlim_cur));
     m.limit = limit;
-    int err = 0;
-    m.gif = EGifOpen(&m, Impl::collect, &err);
-    if (m.gif == nullptr) {
-        m.fail("giflib could not start");
-    } else {
-        EGifSetGifVersion(m.gif, true);
-    }
-    m.encoder = std::thread([&m] { m.run(); });
+    if (where == Encoder::OwnThread) m.encoder = std::thread([&m] { m.run(); });
 }
 
 GifRecorder::~GifRecorder() {
@@ -173,6 +164,16 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
     }
     m.last_t = seconds;
     m.held_t = std::max(m.held_t, seconds);
+    if (m.where == Encoder::CallersThread) {
+        // Encoded at once, in the one slot; nothing waits or is dropped.
+        lk.unlock();
+        Impl::Slot& s = m.slots[0];
+        std::memcpy(s.pic->page.px, page.px, sizeof page.px);
+        for (int i = 0; i < 16; ++i) s.pic->rgb[i] = rgb[i] & 0xFFFFFF;
+        s.t = seconds;
+        m.take(s);
+        return;
+    }
     if (m.count == kQueue) {
         const int newest = (m.head + m.count - 1) % kQueue;
         const bool newest_free = m.count > 1 || !m.busy;
@@ -199,9 +200,17 @@ void GifRecorder::frame(const Page& page, const uint32_t rgb[16], double seconds
 
 void GifRecorder::hold(double seconds) {
     Impl& m = *impl_;
-    std::lock_guard<std::mutex> lk(m.mu);
+    std::unique_lock<std::mutex> lk(m.mu);
     if (m.stopping || m.ended || !m.started || seconds <= m.held_t) return;
     m.held_t = seconds;
+    if (m.where == Encoder::CallersThread) {
+        if (m.held_long()) {
+            const long held_cs = m.centis(seconds);
+            lk.unlock();
+            m.write_held(held_cs);
+        }
+        return;
+    }
     if ((m.count == 0 && m.centis(seconds) >= m.hold_wake_cs) ||
         (m.count > 0 && seconds - m.last_t >= kHeldSeconds))
         m.cv.notify_all();
@@ -222,8 +231,7 @@ RecordSummary GifRecorder::stop(double seconds) {
     if (m.encoder.joinable()) m.encoder.join();
     if (!m.finished) {
         m.finished = true;
-        if (m.gif != nullptr) EGifCloseFile(m.gif, nullptr);  // its trailer is in the file already
-        m.gif = nullptr;
+        if (m.where == Encoder::CallersThread) m.finish(m.started ? m.centis(m.end_t) : 0);
         m.summary.bytes = m.length;
         m.summary.waits = m.waits;
         m.summary.dropped = m.dropped;
@@ -260,6 +268,11 @@ void GifRecorder::Impl::run() {
     }
     const long end_cs = started ? centis(end_t) : 0;
     lk.unlock();
+    finish(end_cs);
+    summary.encode_seconds = thread_cpu_seconds() - cpu0;
+}
+
+void GifRecorder::Impl::finish(long end_cs) {
     // The last picture lasts until the end, and at least the shortest delay:
     // shown right before the end, it takes what it lacks from the frame
     // before, so that the whole still lasts the time recorded.
@@ -269,7 +282,6 @@ void GifRecorder::Impl::run() {
             set_written_delay(written_delay - lack);
         if (!ended) emit(std::max<long>(end_cs - pending_cs, kMinDelay));
     }
-    summary.encode_seconds = thread_cpu_seconds() - cpu0;
 }
 
 // One page from the queue: merged into the pending picture or making it a
@@ -277,25 +289,27 @@ void GifRecorder::Impl::run() {
 void GifRecorder::Impl::take(Slot& slot) {
     const long cs = centis(slot.t);
     if (!have_pending) {
-        // The first page: the file starts with its colours as the global table.
+        // The first page: the file starts with its colours as the global
+        // table of 16 (4 bits of colour resolution, unsorted), background 0.
         std::memcpy(global_rgb, slot.pic->rgb, sizeof global_rgb);
-        ColorMapObject* map = GifMakeMapObject(16, nullptr);
-        if (map == nullptr) return fail("out of memory");
-        for (int i = 0; i < 16; ++i)
-            map->Colors[i] = {static_cast<GifByteType>(global_rgb[i] >> 16),
-                              static_cast<GifByteType>(global_rgb[i] >> 8),
-                              static_cast<GifByteType>(global_rgb[i])};
+        static const char version[] = "GIF89a";
+        out.insert(out.end(), version, version + 6);
+        le16(kPageWidth);
+        le16(kPageHeight);
+        out.push_back(0x80 | (4 - 1) << 4 | (4 - 1));
+        out.push_back(0);
         // A pixel is 35:48 as wide as high, for the 4:3 look: (32 + 15) / 64.
-        gif->AspectByte = 32;
-        const int rc = EGifPutScreenDesc(gif, kPageWidth, kPageHeight, 4, 0, map);
-        GifFreeMapObject(map);
-        // Loop forever, as people expect of a recording shown on a page.
-        static const GifByteType netscape[] = "NETSCAPE2.0";
-        static const GifByteType loop[] = {1, 0, 0};
-        if (rc != GIF_OK || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-            EGifPutExtensionBlock(gif, 11, netscape) != GIF_OK ||
-            EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
-            return fail("giflib could not write the header");
+        out.push_back(32);
+        for (uint32_t c : global_rgb) {
+            out.push_back(static_cast<uint8_t>(c >> 16));
+            out.push_back(static_cast<uint8_t>(c >> 8));
+            out.push_back(static_cast<uint8_t>(c));
+        }
+        // Loop forever, as people expect of a recording shown on a page: the
+        // application extension NETSCAPE2.0 with a loop count of 0.
+        static const uint8_t loop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
+                                       3, 1, 0, 0, 0};
+        out.insert(out.end(), loop, loop + sizeof loop);
         std::swap(pending, slot.pic);
         pending_cs = cs;
         have_pending = true;
@@ -351,25 +365,14 @@ bool GifRecorder::Impl::emit(long delay) {
 }
 
 bool GifRecorder::Impl::put_frame(const Rect& r, long delay, bool local_colours) {
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_DO_NOT;  // the next frame draws over this one
-    gcb.UserInputFlag = false;
-    gcb.DelayTime = static_cast<int>(delay);
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType ext[4];
-    const size_t n = EGifGCBToExtension(&gcb, ext);
-    // The delay's two bytes follow the extension's introducer, label, size and flags.
+    // The graphic control extension: the next frame draws over this one
+    // (disposal 1), no transparent colour (index 0xFF, flag off). The delay's
+    // two bytes follow the extension's introducer, label, size and flags.
     const size_t gce_at = out.size();
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) != GIF_OK) {
-        fail("giflib could not encode a frame");
-        return false;
-    }
-    // The image's descriptor, its own colours if any, and its pixels, as
-    // giflib would write them.
-    auto le16 = [this](int v) {
-        out.push_back(static_cast<uint8_t>(v & 0xFF));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
+    out.insert(out.end(), {0x21, 0xF9, 4, 1 << 2});
+    le16(static_cast<int>(delay));
+    out.insert(out.end(), {0xFF, 0});
+    // The image's descriptor, its own colours if any, and its pixels.
     out.push_back(0x2C);
     le16(r.x);
     le16(r.y);

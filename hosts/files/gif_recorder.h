@@ -37,10 +37,16 @@ class GifRecorder {
         Wait,       // wait: the same file whatever the threads do (scripted runs)
     };
 
+    // Where the pages are encoded: on a thread of the recorder's own, or at
+    // once in frame() and hold(), where there are no threads (the browser's
+    // build). The file is the same either way.
+    enum class Encoder { OwnThread, CallersThread };
+
     // Records into fd, an empty file just created as path; the recorder owns
     // fd from here on. The file never grows past limit (nor past the
     // process's file size limit).
-    GifRecorder(int fd, std::string path, size_t limit, WhenBehind behind = WhenBehind::DropShort);
+    GifRecorder(int fd, std::string path, size_t limit, WhenBehind behind = WhenBehind::DropShort,
+                Encoder where = Encoder::OwnThread);
     ~GifRecorder();  // stops at the time of the last page
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;

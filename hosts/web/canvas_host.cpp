@@ -3,6 +3,7 @@
 #include "hosts/web/canvas_host.h"
 
 #include <emscripten.h>
+#include <fcntl.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -97,7 +98,9 @@ void CanvasHost::show(const Page& page, const uint32_t rgb[16]) {
     // again (or nothing paces): a recording's time for it.
     const double now = ring_js_now();
     const double retrace = due_ms_ + period_ms_;
-    ring_js_show(rgba_, period_ms_ > 0 && now - retrace <= period_ms_ ? retrace : now);
+    const double at = period_ms_ > 0 && now - retrace <= period_ms_ ? retrace : now;
+    if (recorder_ != nullptr) recorder_->frame(picture_.page, picture_.rgb, at / 1000.0);
+    ring_js_show(rgba_, at);
     send_text();
     if (idle_) ++quiet_;
 }
@@ -119,6 +122,24 @@ void CanvasHost::send_text() {
     std::memcpy(text_, now, n);
     text_len_ = n;
     ring_js_text(text_, n);
+}
+
+bool CanvasHost::start_recording(const char* path, double seconds) {
+    if (recorder_ != nullptr || !picture_.shown) return false;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    recorder_ = std::make_unique<GifRecorder>(fd, path, GifRecorder::kDefaultLimit, GifRecorder::WhenBehind::Wait,
+                                              GifRecorder::Encoder::CallersThread);
+    // The page on view is the first frame.
+    recorder_->frame(picture_.page, picture_.rgb, seconds);
+    return true;
+}
+
+RecordSummary CanvasHost::stop_recording(double seconds) {
+    if (recorder_ == nullptr) return {};
+    RecordSummary s = recorder_->stop(seconds);
+    recorder_.reset();
+    return s;
 }
 
 void CanvasHost::wait_refresh() {
@@ -286,6 +307,25 @@ EMSCRIPTEN_KEEPALIVE int ring_web_pointer(int kind, int id, double x, double y) 
 EMSCRIPTEN_KEEPALIVE const void* ring_web_picture() { return &pc::page_host().picture(); }
 
 EMSCRIPTEN_KEEPALIVE void ring_web_stop() { pc::page_host().stop(); }
+
+// A recording of the pages into /recording.gif in the module's files, from
+// now (seconds on performance.now's clock); 1 when it started. The page
+// takes the file away once it stopped.
+EMSCRIPTEN_KEEPALIVE int ring_web_record_start(double seconds) {
+    return pc::page_host().start_recording("/recording.gif", seconds) ? 1 : 0;
+}
+
+// Ends the recording at `seconds`: frames, hundredths, bytes, then 1 when
+// it stopped by itself before (size limit), as four doubles.
+EMSCRIPTEN_KEEPALIVE const double* ring_web_record_stop(double seconds) {
+    static double out[4];
+    const pc::RecordSummary s = pc::page_host().stop_recording(seconds);
+    out[0] = static_cast<double>(s.frames);
+    out[1] = static_cast<double>(s.centiseconds);
+    out[2] = static_cast<double>(s.bytes);
+    out[3] = s.stopped_by.empty() ? 0 : 1;
+    return out;
+}
 EMSCRIPTEN_KEEPALIVE int ring_web_keys_pending() { return pc::page_host().keys_pending(); }
 EMSCRIPTEN_KEEPALIVE double ring_web_quiet_frames() {
     return static_cast<double>(pc::page_host().quiet_frames());

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "hosts/files/gif_recorder.h"
 #include "hosts/web/web_keys.h"
 #include "pc/host.h"
 #include "pc/page_text.h"
@@ -41,6 +43,14 @@ class CanvasHost : public Host {
         int shown;  // 0 until a page was shown since the display opened
     };
     const Picture& picture() const { return picture_; }
+
+    // A recording of the pages as the window makes it (GifRecorder, encoded
+    // as each page is shown: the module has no threads), into a new file at
+    // path in the module's memory, from the page on view at `seconds`
+    // (performance.now's clock, in seconds). False when it cannot start.
+    bool start_recording(const char* path, double seconds);
+    // Ends it at `seconds`; the file is then whole (or gone, without a frame).
+    RecordSummary stop_recording(double seconds);
 
     int open_display(int refresh_hz) override;
     void close_display() override;
@@ -85,6 +95,7 @@ class CanvasHost : public Host {
 
     uint32_t rgba_[kPageWidth * kPageHeight] = {};  // the canvas's pixels, bytes R G B A
     Picture picture_ = {};
+    std::unique_ptr<GifRecorder> recorder_;
 };
 
 // The one host of the page's program.

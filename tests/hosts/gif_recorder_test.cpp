@@ -296,40 +296,56 @@ TEST(GifRecorder, APageHeldOnViewIsInTheFileBeforeTheRecordingStops) {
     unlink(path.c_str());
 }
 
-TEST(GifRecorder, HoldingGivesTheSameFileAsNotHolding) {
-    // Held pages go in early; the finished file must not tell.
+TEST(GifRecorder, HoldingOrEncodingOnTheCallersThreadGivesTheSameFile) {
+    // Held pages go in early, and without a thread of its own (the browser's
+    // build) the recorder encodes each page at once; the finished file must
+    // not tell.
+    using Encoder = pc::GifRecorder::Encoder;
     const std::vector<Input> in = {{0, 0, 0}, {1, 0, 0.01}, {2, 0, 0.4}, {2, 1, 0.9}, {3, 1, 800.0}, {4, 1, 800.01}};
-    std::string bytes[2];
-    for (int held = 0; held < 2; ++held) {
-        const std::string path = temp_path(held ? "with-holds" : "without-holds");
+    const struct {
+        const char* name;
+        Encoder where;
+        bool held;
+    } ways[] = {
+        {"thread", Encoder::OwnThread, false},
+        {"thread-holds", Encoder::OwnThread, true},
+        {"caller", Encoder::CallersThread, false},
+        {"caller-holds", Encoder::CallersThread, true},
+    };
+    std::string first;
+    for (const auto& way : ways) {
+        const std::string path = temp_path(way.name);
         unlink(path.c_str());
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         {
-            pc::GifRecorder rec(fd, path, pc::GifRecorder::kDefaultLimit, pc::GifRecorder::WhenBehind::Wait);
+            pc::GifRecorder rec(fd, path, pc::GifRecorder::kDefaultLimit, pc::GifRecorder::WhenBehind::Wait,
+                                way.where);
             for (size_t i = 0; i < in.size(); ++i) {
                 rec.frame(page_for(in[i].page), palette(in[i].colours), in[i].t);
                 const double next = i + 1 < in.size() ? in[i + 1].t : 801.0;
-                if (held) {
+                if (way.held) {
                     // The encoder acts on a hold when it gets to it: let it.
                     for (double t = in[i].t + 0.005; t < next; t += (next - in[i].t) / 4) {
                         rec.hold(t);
-                        usleep(20000);
+                        if (way.where == Encoder::OwnThread) usleep(20000);
                     }
                 }
             }
-            EXPECT_EQ(rec.stop(801.0).frames, 5);  // 799 s go on in a second frame
+            EXPECT_EQ(rec.stop(801.0).frames, 5) << way.name;  // 799 s go on in a second frame
         }
         FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr);
+        std::string bytes;
         char buf[65536];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes[held].append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
         std::fclose(f);
         unlink(path.c_str());
+        EXPECT_FALSE(bytes.empty()) << way.name;
+        if (first.empty()) first = bytes;
+        EXPECT_TRUE(bytes == first) << way.name;
     }
-    EXPECT_FALSE(bytes[0].empty());
-    EXPECT_TRUE(bytes[0] == bytes[1]);
 }
 
 TEST(GifRecorder, ARecordingWithoutAFrameLeavesNoFile) {

@@ -22,8 +22,9 @@ allowed_for() {
     hosts/terminal/*) echo "hosts/terminal/ pc/" ;;
     # recording.h, header only, joins the recorder to the headless host.
     hosts/headless/*) echo "hosts/headless/ hosts/files/gif_recorder.h pc/" ;;
-    # The page shows the window's picture, through the same scaler.
-    hosts/web/*) echo "hosts/web/ hosts/scaler/ pc/" ;;
+    # The page shows the window's picture, through the same scaler, and
+    # records with the window's recorder.
+    hosts/web/*) echo "hosts/web/ hosts/scaler/ hosts/files/gif_recorder.h pc/" ;;
     hosts/window/*) echo "hosts/window/ hosts/terminal/ hosts/scaler/ hosts/files/ hosts/cli/ pc/" ;;
     *) echo "" ;;  # anything in the tree
   esac

@@ -1,4 +1,4 @@
-// What the browser tests share: the site on a local server, Chromium, a page
+// What the browser tests share: the site on a local server, the browser, a page
 // on a viewer, keys, the canvas once the program has settled, and the
 // native program's frame and picture of the same keys.
 import { after, before } from 'node:test';
@@ -8,7 +8,9 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { startBrowser } from './chromium.mjs';
+import { startBrowser } from './browser.mjs';
+
+export { engine, needs } from './browser.mjs';
 
 export const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -20,7 +22,7 @@ export const artifacts = resolve(root, process.env.RING_WEB_ARTIFACTS || 'build-
 export const W = 640;
 export const H = 350;
 
-// Starts the server and Chromium before the file's tests and stops them
+// Starts the server and the browser (browser.mjs) before the file's tests and stops them
 // after; the returned object holds base (the site's address), context (a
 // persistent context) and newContext(options) for contexts of their own
 // (touch, another viewport). Each test file writes its files under its own

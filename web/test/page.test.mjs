@@ -1,12 +1,16 @@
-// The page around the viewers in headless Chromium: pictures against the
+// The page around the viewers in the headless browser (browser.mjs): pictures against the
 // native program's PNG, recordings, full screen, the on-screen pad by touch,
 // Pause, the layout on phones, tablets and desktops, and file://.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
+import { readFileSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import {
-  assertSamePicture, browserForTests, downloadOf, framesLater, freeze, nativeRun, openViewer, press, replay, settled, site, takenCodes,
+  assertSamePicture, browserForTests, downloadOf, driverDir, framesLater, freeze, nativeRun, needs, openViewer, press, replay,
+  root, run, settled, site, takenCodes,
 } from './harness.mjs';
+
+const record = resolve(root, process.env.RING_RECORD || 'build-web/native/tools/ring-record');
 
 const b = browserForTests('page');
 
@@ -43,12 +47,17 @@ describe('a picture is the native program\'s PNG, byte for byte', () => {
       assert.ok(native.png, `${name}: the native program saved no picture`);
       t.diagnostic(`${name}: ${native.png.length} bytes, IDAT chunks of ${idatSizes(native.png).join(', ')}`);
       let first = null;
+      let taken = 0;
       for (const way of wayNames) {
+        if (way === 'Print Screen' && needs('printscreen').skip) {
+          t.diagnostic(`${way} not tried: ${needs('printscreen').skip}`);
+          continue;
+        }
         const shot = await downloadOf(page, () => ways[way](page));
         const m = new RegExp(`^${name}-(\\d{4})\\.png$`).exec(shot.name);
         assert.ok(m, `${way}: named ${shot.name}`);
         first ??= Number(m[1]);
-        assert.equal(shot.name, `${name}-${String(first + wayNames.indexOf(way)).padStart(4, '0')}.png`);
+        assert.equal(shot.name, `${name}-${String(first + taken++).padStart(4, '0')}.png`);
         assert.ok(shot.bytes.equals(native.png), `${name} by ${way}: ${shot.bytes.length} bytes, native ${native.png.length}`);
       }
       // The keys were the page's: the program got none, and Ctrl+F5 did not reload.
@@ -61,8 +70,77 @@ describe('a picture is the native program\'s PNG, byte for byte', () => {
   }
 });
 
-test('a recording is a WebM that Chromium plays, as long as it was recorded, by the button and by Ctrl+Alt+F5', async (t) => {
+// The composed pictures of a GIF as the browser decodes them: each frame's
+// duration (ms) and RGB bytes.
+async function gifFrames(page, bytes) {
+  const frames = await page.evaluate(async (b64) => {
+    const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const decoder = new ImageDecoder({ data, type: 'image/gif' });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const out = [];
+    for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      const c = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+      const ctx = c.getContext('2d');
+      ctx.drawImage(image, 0, 0);
+      const rgba = ctx.getImageData(0, 0, c.width, c.height).data;
+      let bin = '';
+      for (let p = 0; p < rgba.length; p += 4) bin += String.fromCharCode(rgba[p], rgba[p + 1], rgba[p + 2]);
+      out.push({ ms: image.duration / 1000, width: c.width, height: c.height, rgb: btoa(bin) });
+      image.close();
+    }
+    return out;
+  }, bytes.toString('base64'));
+  return frames.map((f) => ({ ...f, rgb: Buffer.from(f.rgb, 'base64') }));
+}
+
+test('a recording is the window\'s GIF: the same keys give ring-record\'s pictures, and it lasts as long as it ran', async (t) => {
+  // The turning stopped, so that the picture changes with the keys alone.
   const page = await openViewer(b.context, b.base, 'wirering');
+  await press(page, freeze.keys);
+  await settled(page);
+  const t0 = Date.now();
+  await page.click('#rec-button');
+  await page.waitForFunction(() => window.ringPage.recording());
+  const keys = ['x', '+', 'i'];
+  for (const key of keys) {
+    await page.waitForTimeout(300);
+    await press(page, [key]);
+    await settled(page);
+  }
+  await page.waitForTimeout(300);
+  const rec = await downloadOf(page, () => page.keyboard.press('Control+Shift+F5'));
+  const wall = (Date.now() - t0) / 1000;
+  assert.match(rec.name, /^wirering-\d{4}\.gif$/);
+  const status = await page.textContent('#status');
+  assert.match(status, /^Saved wirering-\d{4}\.gif \(\d+ frames, \d+\.\d s\)\.$/);
+  const web = await gifFrames(page, rec.bytes);
+
+  // The native recorder, given the same keys (their times do not matter to
+  // the pictures: the picture holds still between them).
+  const native = join(b.artifacts, 'wirering-native.gif');
+  rmSync(native, { force: true });
+  await run(record, ['wirering', '3', native, 'keys:a', 'line:0', 'keys:r', 'wait:30',
+    ...keys.flatMap((key) => [`keys:${key}`, 'wait:30'])], { env: { ...process.env, BGIPATH: driverDir } });
+  const ours = await gifFrames(page, readFileSync(native));
+  t.diagnostic(`page: ${web.length} frames, ${rec.bytes.length} bytes; ring-record: ${ours.length} frames`);
+  assert.equal(web.length, keys.length + 1, 'one frame per picture');
+  const tail = ours.slice(-web.length);
+  for (const [i, f] of web.entries()) {
+    assert.deepEqual([f.width, f.height], [640, 350]);
+    assert.ok(f.rgb.equals(tail[i].rgb), `frame ${i}: the page's and ring-record's pictures differ`);
+    assert.ok(i === 0 || !f.rgb.equals(web[i - 1].rgb), `frame ${i} repeats the one before`);
+  }
+  // Each key's picture lasts until the next key; all of them as long as the recording ran.
+  const total = web.reduce((a, f) => a + f.ms, 0) / 1000;
+  assert.ok(total > 1.2 && total <= wall + 0.05, `${total} s recorded in ${wall} s`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('with ?record=video a recording is a WebM of the view that the browser plays, as long as it was recorded, by the button and by Ctrl+Alt+F5', needs('video'), async (t) => {
+  const page = await openViewer(b.context, b.base, 'wirering', '', '?record=video');
   await settled(page);
   const ways = [
     ['button', () => page.click('#rec-button')],
@@ -247,7 +325,7 @@ keyboardOf['wirering-b'] = keyboardOf.wirering;
 
 describe('each pad key gives its keyboard key\'s codes, and the pad shows itself on a touch screen', () => {
   for (const name of ['wirering', 'wirering-b', 'solidring']) {
-    test(name, async () => {
+    test(name, needs('touch'), async () => {
       const context = await b.newContext(phone);
       const page = await openViewer(context, b.base, name);
       assert.equal(await page.locator('#pad').isVisible(), true, 'no pad on a touch screen');
@@ -279,7 +357,7 @@ describe('each pad key gives its keyboard key\'s codes, and the pad shows itself
   }
 });
 
-test('the prompts answered with the pad alone, and a held key repeating at the keyboard\'s rate', async (t) => {
+test('the prompts answered with the pad alone, and a held key repeating at the keyboard\'s rate', needs('touch', 'cdp'), async (t) => {
   const context = await b.newContext(phone);
   const page = await openViewer(context, b.base, 'wirering');
   // Angle 0, then reset: the start pose; then a step of 20 typed with a slip
@@ -348,7 +426,7 @@ describe('the layout: the screen, the pad and the header inside the window, none
   ];
   for (const size of sizes) {
     const label = `${size.width}x${size.height}${size.keys ? ' with the key list' : ''}`;
-    test(label, async () => {
+    test(label, size.touch ? needs('touch') : {}, async () => {
       const context = await b.newContext({
         viewport: { width: size.width, height: size.height }, hasTouch: size.touch, isMobile: size.touch && size.width < 600,
         deviceScaleFactor: size.dpr,

@@ -1,4 +1,4 @@
-// The page's picture in headless Chromium: the module's scaler against the
+// The page's picture in the headless browser (browser.mjs): the module's scaler against the
 // native one at the view's device pixels for each filter, the WebGL shader
 // within a level of it, the filter kept across a reload, and a recording
 // with one frame for each page shown, at its time.
@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { writeFileSync } from 'node:fs';
-import { browserForTests, downloadOf, freeze, openViewer, press, root, settled } from './harness.mjs';
+import { browserForTests, downloadOf, freeze, needs, openViewer, press, root, settled } from './harness.mjs';
 import { webmFrames } from './webm_frames.mjs';
 
 const b = browserForTests('picture');
@@ -75,7 +75,7 @@ const sizes = [
 ];
 
 for (const way of ['wasm', 'webgl']) {
-  test(`by ${way}, the picture is the native scaler's at three sizes and three filters`, async (t) => {
+  test(`by ${way}, the picture is the native scaler's at three sizes and three filters`, way === 'webgl' ? needs('webgl') : {}, async (t) => {
     for (const { viewport, dpr } of sizes) {
       const context = await b.newContext({ viewport, deviceScaleFactor: dpr });
       const page = await stillViewer(context, `?picture=${way}`);
@@ -124,9 +124,9 @@ test('the filter chosen is kept across a reload; a stored name that is none is s
   await context.close();
 });
 
-test('a recording at 1920 x 1080 has one frame a page, each at its page\'s time on the 70 Hz display', async (t) => {
-  const context = await b.newContext({ viewport: { width: 1920, height: 1080 }, acceptDownloads: true });
-  const page = await openViewer(context, b.base, 'wirering');
+test('a video of the view at 1920 x 1080 has one frame a page, each at its page\'s time on the 70 Hz display', needs('video'), async (t) => {
+  const context = await b.newContext({ viewport: { width: 1920, height: 1080 } });
+  const page = await openViewer(context, b.base, 'wirering', '', '?record=video');
   await settled(page);
   // Started and stopped in a turn of the page that shows no page meanwhile.
   const start = await page.evaluate(() => {

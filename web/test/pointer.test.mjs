@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  assertSamePicture, browserForTests, freeze, nativeRun, openViewer, press, replay, settled, takenCodes,
+  assertSamePicture, browserForTests, freeze, nativeRun, needs, openViewer, press, replay, settled, takenCodes,
 } from './harness.mjs';
 
 const b = browserForTests('pointer');
@@ -37,7 +37,7 @@ async function expect(page, name, codes, label) {
   assertSamePicture(web.rgb, native.rgb, `${name}-${label}`);
 }
 
-test('wirering on a touch screen: a drag and a pinch give the keys and the native picture', async () => {
+test('wirering on a touch screen: a drag and a pinch give the keys and the native picture', needs('touch', 'cdp'), async () => {
   const context = await b.newContext(phone);
   const page = await openViewer(context, b.base, 'wirering');
   const cdp = await context.newCDPSession(page);

@@ -1,4 +1,4 @@
-// Recordings in headless Chromium: each viewer recorded headless with a key
+// Recordings in the headless browser (browser.mjs): each viewer recorded headless with a key
 // script (ring-record), the file decoded with ImageDecoder: as many frames as
 // the recorder wrote, each lasting the delay the file gives it, none shorter
 // than 0.02 s, adding up to the time recorded.
@@ -10,7 +10,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { startBrowser } from './chromium.mjs';
+import { startBrowser } from './browser.mjs';
+import { gifDelays } from './gif_delays.mjs';
 
 const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -35,33 +36,9 @@ after(async () => {
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
-// The delays of a GIF's frames, in hundredths, read from its blocks.
-function gifDelays(bytes) {
-  assert.equal(bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
-  const tableSize = (flags) => (flags & 0x80 ? 3 * (2 << (flags & 7)) : 0);
-  const skipSubBlocks = (i) => {
-    while (bytes[i] !== 0) i += bytes[i] + 1;
-    return i + 1;
-  };
-  let i = 13 + tableSize(bytes[10]);
-  const delays = [];
-  for (;;) {
-    const type = bytes[i];
-    if (type === 0x3b) return delays;
-    if (type === 0x21) {
-      if (bytes[i + 1] === 0xf9) delays.push(bytes[i + 4] | (bytes[i + 5] << 8));
-      i = skipSubBlocks(i + 2);
-    } else if (type === 0x2c) {
-      i = skipSubBlocks(i + 10 + tableSize(bytes[i + 9]) + 1);
-    } else {
-      throw new Error(`unexpected block 0x${type.toString(16)} at ${i}`);
-    }
-  }
-}
-
-// Frame count and each frame's duration (microseconds) as Chromium decodes
-// them, and the RGB pixels of the last frame as Chromium draws it.
-async function chromiumFrames(name) {
+// Frame count and each frame's duration (microseconds) as the browser decodes
+// them, and the RGB pixels of the last frame as the browser draws it.
+async function browserFrames(name) {
   const page = await context.newPage();
   await page.goto(`${base}/`);
   const result = await page.evaluate(async (url) => {
@@ -86,7 +63,7 @@ async function chromiumFrames(name) {
       }
       image.close();
     }
-    return { frameCount: track.frameCount, repetitionCount: track.repetitionCount, durations, last };
+    return { frameCount: track.frameCount, loopsForever: track.repetitionCount === Infinity, durations, last };
   }, `${base}/${name}`);
   await page.close();
   return { ...result, last: result.last && Buffer.from(result.last) };
@@ -100,7 +77,7 @@ const scripts = [
 ];
 
 for (const [viewer, steps] of scripts) {
-  test(`${viewer}: Chromium plays the recording's frames for as long as they were shown`, async () => {
+  test(`${viewer}: the browser plays the recording's frames for as long as they were shown`, async () => {
     const name = `${viewer}.gif`;
     const { stdout } = await run(record, [viewer, '3', join(dir, name), ...steps],
       { env: { ...process.env, BGIPATH: driverDir } });
@@ -112,17 +89,17 @@ for (const [viewer, steps] of scripts) {
     // The help page is one long frame, not many short ones.
     assert.ok(Math.max(...delays) >= 85, `longest frame ${Math.max(...delays)} hundredths`);
 
-    const decoded = await chromiumFrames(name);
+    const decoded = await browserFrames(name);
     assert.equal(decoded.error, undefined);
     assert.equal(decoded.frameCount, frames);
-    assert.equal(decoded.repetitionCount, Infinity);
+    assert.equal(decoded.loopsForever, true);
     assert.deepEqual(decoded.durations, delays.map((d) => d * 10000));
-    assert.ok(Math.min(...decoded.durations) >= 20000, 'a frame Chromium would play at another speed');
+    assert.ok(Math.min(...decoded.durations) >= 20000, 'a frame a browser would play at another speed');
   });
 }
 
 // Without held keys a run's clock is its pages: SECONDS of N pages end the
-// recording where the frame dump's run of the same keys ends, so Chromium's
+// recording where the frame dump's run of the same keys ends, so the browser's
 // last frame, drawn from many changed rectangles, must be that page exactly.
 const lastPage = [
   ['solidring', 70, ['32'], ['keys: ']],
@@ -131,7 +108,7 @@ const lastPage = [
 ];
 
 for (const [viewer, hz, dumpSteps, recordSteps] of lastPage) {
-  test(`${viewer}: Chromium's last frame is the viewer's last page`, async () => {
+  test(`${viewer}: the browser's last frame is the viewer's last page`, async () => {
     const dump = join(dir, `${viewer}.rgb`);
     const { stdout: shownText } = await run(frameDump, [viewer, dump, ...dumpSteps, 'w120'],
       { env: { ...process.env, BGIPATH: driverDir } });
@@ -139,7 +116,7 @@ for (const [viewer, hz, dumpSteps, recordSteps] of lastPage) {
     const name = `${viewer}-last.gif`;
     await run(record, [viewer, String(shown / hz), join(dir, name), ...recordSteps],
       { env: { ...process.env, BGIPATH: driverDir } });
-    const decoded = await chromiumFrames(name);
+    const decoded = await browserFrames(name);
     assert.ok(decoded.frameCount > 20, `${decoded.frameCount} frames`);
     const want = readFileSync(dump);
     assert.equal(decoded.last.length, want.length);

@@ -1,21 +1,36 @@
 // The site's server: precompressed files by Accept-Encoding, validators and
-// 304, and nothing outside its folder.
+// 304, regular files only and nothing whose real path is outside its folder,
+// files streamed.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { mkdtempSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync, brotliCompressSync } from 'node:zlib';
 import { serve } from '../serve.mjs';
 
-function get(port, path, headers = {}, method = 'GET') {
+// A request and its whole answer; one that stalls fails after 5 s. With
+// upTo, the answer's first bytes once that many came, and the connection is
+// dropped.
+function get(port, path, headers = {}, method = 'GET', upTo = Infinity) {
   return new Promise((ok, fail) => {
-    const req = request({ host: '127.0.0.1', port, path, method, headers }, (res) => {
+    const req = request({ host: '127.0.0.1', port, path, method, headers, timeout: 5000 }, (res) => {
       const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+      let length = 0;
+      const done = () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) });
+      res.on('data', (c) => {
+        chunks.push(c);
+        length += c.length;
+        if (length >= upTo) {
+          req.destroy();
+          done();
+        }
+      });
+      res.on('end', done);
     });
+    req.on('timeout', () => req.destroy(new Error(`${path}: no answer in 5 s`)));
     req.on('error', fail);
     req.end();
   });
@@ -25,7 +40,6 @@ async function withSite(fn) {
   const dir = mkdtempSync(join(tmpdir(), 'ring-serve-'));
   const inner = join(dir, 'site');
   const plain = Buffer.from('export const x = 1;\n'.repeat(100));
-  const { mkdirSync } = await import('node:fs');
   mkdirSync(inner);
   writeFileSync(join(inner, 'a.js'), plain);
   writeFileSync(join(inner, 'a.js.gz'), gzipSync(plain));
@@ -37,6 +51,7 @@ async function withSite(fn) {
     await fn({ port: server.address().port, inner, plain });
   } finally {
     server.close();
+    server.closeAllConnections();
     rmSync(dir, { recursive: true, force: true });
   }
 }
@@ -47,6 +62,13 @@ test('each browser gets the copy it takes: brotli, gzip, or the file itself', ()
     ['gzip;q=1.0', 'gzip'],
     ['identity', undefined],
     [undefined, undefined],
+    ['gzip;q=0, br;q=0', undefined],
+    ['br;q=0, gzip', 'gzip'],
+    ['gzip;q=0.5, br;q=0.4', 'gzip'],
+    ['GZIP;Q=0.5, br;q=0.5', 'br'],
+    ['*', 'br'],
+    ['*;q=0, identity', undefined],
+    ['br;q=0, *;q=0.1', 'gzip'],
   ];
   const tags = new Set();
   for (const [accept, encoding] of cases) {
@@ -109,4 +131,52 @@ test('nothing outside the folder, no malformed paths, only GET and HEAD', () => 
   const head = await get(port, '/a.js', {}, 'HEAD');
   assert.equal(head.status, 200);
   assert.equal(head.body.length, 0);
+}));
+
+test('only regular files whose real path is inside the folder, nothing else read', () => withSite(async ({ port, inner }) => {
+  const outside = join(inner, '..');
+  execFileSync('mkfifo', [join(inner, 'fifo.js')]);
+  mkdirSync(join(inner, 'folder'));
+  mkdirSync(join(outside, 'other'));
+  writeFileSync(join(outside, 'other', 'b.js'), 'outside the site');
+  symlinkSync(join(outside, 'secret.txt'), join(inner, 'out.txt'));
+  symlinkSync(join(outside, 'other'), join(inner, 'other'));
+  symlinkSync('a.js', join(inner, 'in.js'));
+  symlinkSync('/dev/zero', join(inner, 'zero.js'));
+  const cases = [
+    ['/fifo.js', 404],
+    ['/folder', 404],
+    ['/out.txt', 404],
+    ['/other/b.js', 404],
+    ['/zero.js', 404],
+    ['/in.js', 200],
+  ];
+  for (const [path, status] of cases) {
+    const r = await get(port, path);
+    assert.equal(r.status, status, path);
+    assert.doesNotMatch(r.body.toString(), /outside the site/, path);
+  }
+  // A FIFO answered once does not hold the next request.
+  assert.equal((await get(port, '/a.js')).status, 200);
+}));
+
+test('a device under the served folder is not read', async () => {
+  const server = await serve('/dev');
+  try {
+    for (const path of ['/zero', '/null', '/urandom']) assert.equal((await get(server.address().port, path)).status, 404, path);
+  } finally {
+    server.close();
+  }
+});
+
+test('a file is streamed: one larger than any buffer is sent from its first bytes', () => withSite(async ({ port, inner }) => {
+  const huge = join(inner, 'huge.wasm');
+  writeFileSync(huge, '');
+  truncateSync(huge, 5 * 2 ** 30);
+  const r = await get(port, '/huge.wasm', {}, 'GET', 1 << 20);
+  assert.equal(r.status, 200);
+  assert.equal(r.headers['content-length'], String(5 * 2 ** 30));
+  assert.ok(r.body.length >= 1 << 20 && r.body.every((b) => b === 0));
+  const again = await get(port, '/a.js');
+  assert.equal(again.status, 200);
 }));

@@ -1,4 +1,4 @@
-// The page as a site in headless Chromium: Back and Forward, the Pause
+// The page as a site in the headless browser (browser.mjs): Back and Forward, the Pause
 // button, the recording and picture keys in graphics and text mode, a
 // message for each failure to load, the accessible names, phones on their
 // side, and a start with the network off after one visit.
@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { browserForTests, framesLater, openViewer, press, root, settled, site, takenCodes, run } from './harness.mjs';
+import { browserForTests, framesLater, needs, openViewer, press, root, settled, site, takenCodes, run } from './harness.mjs';
 import { serve } from '../serve.mjs';
 
 const b = browserForTests('site');
@@ -47,7 +47,7 @@ test('Back and Forward: the start page ends the viewer (its recording saved), Fo
   await page.click('#rec-button');
   await page.waitForFunction(() => window.ringPage.recording());
   const saved = await downloadOf(page, () => page.goBack());
-  assert.match(saved, /^solidring-\d{4}\.webm$/);
+  assert.match(saved, /^solidring-\d{4}\.gif$/);
   await page.waitForFunction(() => document.body.dataset.state === 'idle');
   assert.deepEqual(await running(page),
     { viewer: null, state: 'idle', keys: 'wirering and wirering-b', axisKey: false, current: [], padInert: true, intro: true });
@@ -91,7 +91,7 @@ async function panelBox(page) {
   });
 }
 
-test('the Pause button and the pad\'s Pause key hold the viewer; the badge covers no panel text', async () => {
+test('the Pause button and the pad\'s Pause key hold the viewer; the badge covers no panel text', needs('touch'), async () => {
   const context = await b.newContext(phone);
   const page = await openViewer(context, b.base, 'wirering');
   const before = await settled(page);
@@ -134,10 +134,10 @@ test('Ctrl+Shift+F5 records as Ctrl+Alt+F5 does, and the browser does not reload
   await page.evaluate(() => (window.notReloaded = true));
   await page.keyboard.press('Control+Shift+F5');
   await page.waitForFunction(() => window.ringPage.recording());
-  assert.match(await page.textContent('#status'), /^Recording wirering-\d{4}\.webm/);
+  assert.match(await page.textContent('#status'), /^Recording wirering-\d{4}\.gif/);
   await page.waitForTimeout(500);
   const name = await downloadOf(page, () => page.keyboard.press('Control+Shift+F5'));
-  assert.match(name, /^wirering-\d{4}\.webm$/);
+  assert.match(name, /^wirering-\d{4}\.gif$/);
   assert.equal(await page.evaluate(() => window.notReloaded), true);
   assert.deepEqual(takenCodes(await settled(page)), []);
   await page.close();
@@ -207,7 +207,7 @@ describe('each failure to load is told in the page\'s words', () => {
     await context.close();
   });
 
-  test('no JavaScript', async () => {
+  test('no JavaScript', needs('noscript'), async () => {
     const context = await b.newContext({ javaScriptEnabled: false });
     const page = await context.newPage();
     await page.goto(`${b.base}/#wirering`);
@@ -233,7 +233,7 @@ function contrast(fg, bg) {
   return (a + 0.05) / (c + 0.05);
 }
 
-test('access: live status, a named screen, the current link, disabled buttons readable, pad names, 44 px targets, inert pad', async () => {
+test('access: live status, a named screen, the current link, disabled buttons readable, pad names, 44 px targets, inert pad', needs('touch', 'cdp'), async () => {
   const context = await b.newContext(phone);
   const page = await openViewer(context, b.base, 'wirering');
   const status = page.locator('#status');
@@ -276,7 +276,7 @@ describe('phones on their side: the header one row, the screen as large as the r
     { width: 740, height: 360, least: 320 },
   ];
   for (const size of sizes) for (const open of ['pad', 'keys']) {
-    test(`${size.width}x${size.height} with the ${open}`, async () => {
+    test(`${size.width}x${size.height} with the ${open}`, needs('touch'), async () => {
       const context = await b.newContext({ viewport: { width: size.width, height: size.height }, hasTouch: true, isMobile: true,
         deviceScaleFactor: 3 });
       const page = await openViewer(context, b.base, 'wirering');

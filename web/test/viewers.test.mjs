@@ -1,4 +1,4 @@
-// The viewers in headless Chromium: each page's canvas against the native
+// The viewers in the headless browser (browser.mjs): each page's canvas against the native
 // program's frame of the same scene, keys through the page's keyboard, the
 // missing driver file, and the end of a program.
 import { describe, test } from 'node:test';
@@ -7,8 +7,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  assertSamePicture, browserForTests, framesLater, freeze, modifiers, nativeRun, openViewer as open, press, replay, settled,
-  takenCodes,
+  assertSamePicture, browserForTests, framesLater, freeze, modifiers, nativeRun, needs, openViewer as open, press, replay,
+  run, settled, site, takenCodes,
 } from './harness.mjs';
 
 const b = browserForTests('viewers');
@@ -68,6 +68,40 @@ describe('the canvas equals the native frame', () => {
       assert.deepEqual(seen.filter(([key, prevented]) => !prevented && !modifiers.includes(key)), []);
       assert.deepEqual(page.errors, []);
       await page.close();
+    });
+  }
+});
+
+describe('a browser without WebAssembly SIMD gets the programs built without it', () => {
+  // The build: vector instructions in the programs beside the page, none in scalar/.
+  test('the two builds', async () => {
+    const vectorOps = async (file) => {
+      const { stdout } = await run('wasm-dis', ['--all-features', join(site, file)], { maxBuffer: 1 << 28 });
+      return (stdout.match(/\b(v128|i8x16|i16x8|i32x4|i64x2|f32x4|f64x2)\./g) || []).length;
+    };
+    for (const name of Object.keys(scenes)) {
+      assert.ok(await vectorOps(`${name}.wasm`) > 0, `${name}.wasm`);
+      assert.equal(await vectorOps(`scalar/${name}.wasm`), 0, `scalar/${name}.wasm`);
+    }
+  });
+  // A browser whose WebAssembly refuses vector instructions (the prefix 0xfd)
+  // in what it validates, as one without them does.
+  for (const name of Object.keys(scenes)) {
+    test(name, needs('initscript'), async () => {
+      const context = await b.newContext();
+      await context.addInitScript(() => {
+        const validate = WebAssembly.validate;
+        WebAssembly.validate = (bytes) => !new Uint8Array(bytes.buffer || bytes).includes(0xfd) && validate(bytes);
+      });
+      const page = await open(context, b.base, name);
+      await press(page, freeze.keys);
+      const web = await settled(page);
+      const wasm = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname)
+        .filter((p) => p.endsWith('.wasm')));
+      assert.deepEqual([...new Set(wasm)], [`/scalar/${name}.wasm`]);
+      assertSamePicture(web.rgb, (await nativeRun(name, replay(web))).rgb, `${name}-scalar`);
+      assert.deepEqual(page.errors, []);
+      await context.close();
     });
   }
 });
