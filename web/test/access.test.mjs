@@ -3,7 +3,7 @@
 // tree, names that are no viewer, a picture that keeps its size.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserForTests, framesLater, openViewer, press, settled } from './harness.mjs';
+import { browserForTests, framesLater, needs, openViewer, press, settled } from './harness.mjs';
 
 const b = browserForTests('access');
 
@@ -164,8 +164,9 @@ test('a recording keeps its first frame\'s size when the window changes; the vie
   const first = await size();
   await resize({ width: 900, height: 700 });
   await framesLater(page);
-  const frames = await page.evaluate(() => window.ringPage.recorded());
-  await page.waitForFunction((n) => window.ringPage.recorded() > n + 5, frames);
+  // Pages shown (and so recorded) after the change of size.
+  const shown = await page.evaluate(() => window.ringPage.stats().shown);
+  await page.waitForFunction((n) => window.ringPage.stats().shown > n + 5, shown);
   assert.equal(await size(), first, 'while recording');
   await page.click('#rec-button');
   await page.waitForFunction((f) => !window.ringPage.recording() && document.getElementById('view').width + 'x' +
@@ -174,7 +175,7 @@ test('a recording keeps its first frame\'s size when the window changes; the vie
   await page.close();
 });
 
-test('touch: the pad waits for a viewer, the intro scrolls, the status names buttons', async () => {
+test('touch: the pad waits for a viewer, the intro scrolls, the status names buttons', needs('touch'), async () => {
   const context = await b.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   const page = await context.newPage();
   await page.goto(`${b.base}/`);
@@ -215,7 +216,7 @@ test('the pad from the keyboard: one stop for Tab, the arrows move in it, Enter 
   await page.close();
 });
 
-test('a phone on its side: the key list scrolls from the keyboard', async () => {
+test('a phone on its side: the key list scrolls from the keyboard', needs('touch'), async () => {
   const context = await b.newContext({ viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
   const page = await openViewer(context, b.base, 'wirering');
   await page.click('#keys-button');
