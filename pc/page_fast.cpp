@@ -303,13 +303,15 @@ __attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const 
             }
             cut(last, ra, rb);
         }
-        if (last == y1) return true;
         // The side that ends here gives way to the next of its chain; the
-        // other goes on from this row.
+        // other goes on from this row. On the page's last row too: a corner
+        // there starts a side whose first run is part of that row's.
+        const bool next_a = ra.last == last && ia + 1 < na, next_b = rb.last == last && ib + 1 < nb;
+        if (last == y1 && !next_a && !next_b) return true;
         a[ia] = ra;
         b[ib] = rb;
-        ia += ra.last == last;
-        ib += rb.last == last;
+        ia += next_a;
+        ib += next_b;
         y = last;
     }
 }
