@@ -281,6 +281,7 @@ TEST(FastPaths, ConvexFillLaysTheRowsOfACornerOnAnEdgeOfThePage) {
 }
 
 TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
+    constexpr long long kMaxLL = std::numeric_limits<long long>::max();
     struct Case {
         const char* what;
         int n;
@@ -295,6 +296,8 @@ TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
         {"a side", 2, {10, 40}, {10, 40}},
         {"a side as tall as the page", 3, {10, 40, 20}, {-10, 0, kPageHeight - 10}},
         {"a corner far off", 3, {-4096, 40, 20}, {10, 10, 40}},
+        {"the next two corners past 2^40", 3, {10, 1LL << 40, 20}, {10, 10, 1LL << 40}},
+        {"corners at the limits of long long", 4, {0, kMaxLL, 0, -kMaxLL - 1}, {-kMaxLL - 1, 0, kMaxLL, 5}},
     };
     for (const paths::Spans spans : spans_here()) {
         for (const Case& c : cases) {
