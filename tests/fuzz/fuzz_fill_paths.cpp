@@ -48,20 +48,24 @@ constexpr double kInt32Min = std::numeric_limits<int32_t>::min();
 
 // A coordinate along an axis of `size` pixels; `last` is the one before on
 // that axis, so that corners share rows and columns and sides run straight.
-double coordinate(Bytes* in, int size, double last) {
+// Near ones only (within a few hundred pixels of the page) unless `wide`:
+// a polygon with one coordinate far off takes none of the paths near it.
+double coordinate(Bytes* in, int size, double last, bool wide) {
     const uint8_t tag = in->u8();
     const int pick = tag >> 4;  // a choice within the kind
     const double sign = pick & 1 ? -1 : 1;
     const double anchors[] = {0, size - 1.0, size / 2.0, static_cast<double>(size)};
-    switch (tag & 15) {
+    constexpr int kNear[] = {0, 1, 2, 3, 4, 5, 6, 15};
+    switch (wide ? tag & 15 : kNear[tag & 7]) {
         case 0:
-        case 1:
-        case 2:
-        case 3:  // on the page and around it
+        case 1:  // on the page and around it
             return anchors[pick & 3] + in->small();
+        case 2:  // near a corner or the middle of the page
+            return anchors[pick & 3] + in->small() / 8;
+        case 3:
         case 4: {  // on the first or last row or column, or one off it
-            const double edges[] = {0, size - 1.0, -1, static_cast<double>(size)};
-            return edges[pick & 3];
+            const double edges[] = {0, size - 1.0, 0, size - 1.0, -1, static_cast<double>(size), 1, size - 2.0};
+            return edges[pick & 7];
         }
         case 5:
         case 6:  // on the row or column of the one before, or next to it
@@ -92,8 +96,10 @@ double coordinate(Bytes* in, int size, double last) {
             std::memcpy(&v, &b, 8);
             return v;
         }
-        default:  // far out: 2^20 .. 2^147
+        case 14:  // far out: 2^20 .. 2^147
             return sign * std::ldexp(1 + in->u8() / 256.0, 20 + (in->u8() & 127));
+        default:  // well past the page, either way
+            return anchors[pick & 3] + (pick & 4 ? 1 : -1) * in->u8() * (1 + (pick >> 3));
     }
 }
 
@@ -152,13 +158,30 @@ __attribute__((no_sanitize("coverage"))) pc::Rect changed_plain(const pc::Page& 
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-void polygon(Bytes* in, int n, uint8_t fill, uint8_t outline) {
-    double xy[40];
+// Half the time one corner moved onto the first or last row or column:
+// where a side's last row or column meets the page's.
+void snap(Bytes* in, int n, double* xy) {
+    const uint8_t b = in->u8();
+    if (b & 0x80) return;
+    const int corner = (b >> 2) % n;
+    double& v = xy[2 * corner + (b & 1)];
+    v = b & 2 ? (b & 1 ? kPageHeight - 1 : kPageWidth - 1) : 0;
+}
+
+// n vertices, near the page three times in four.
+void vertices(Bytes* in, int n, double* xy) {
+    const bool wide = in->u8() < 64;
     double lx = 0, ly = 0;
     for (int i = 0; i < n; ++i) {
-        xy[2 * i] = lx = coordinate(in, kPageWidth, lx);
-        xy[2 * i + 1] = ly = coordinate(in, kPageHeight, ly);
+        xy[2 * i] = lx = coordinate(in, kPageWidth, lx, wide);
+        xy[2 * i + 1] = ly = coordinate(in, kPageHeight, ly, wide);
     }
+}
+
+void polygon(Bytes* in, int n, uint8_t fill, uint8_t outline) {
+    double xy[40];
+    vertices(in, n, xy);
+    snap(in, n, xy);
     paths::fillpoly_plain(&plain, n, xy, fill, outline);
     pc::page_fillpoly(&fast, n, xy, fill, outline);
     expect_same(fill == outline ? "a polygon in one colour" : "a polygon in two colours");
@@ -170,17 +193,12 @@ void polygon(Bytes* in, int n, uint8_t fill, uint8_t outline) {
 void convex(Bytes* in, paths::Spans spans, int n, uint8_t color) {
     long long xs[4], ys[4];
     double xy[8];
-    double lx = 0, ly = 0;
-    for (int i = 0; i < n; ++i) {
-        lx = coordinate(in, kPageWidth, lx);
-        ly = coordinate(in, kPageHeight, ly);
+    vertices(in, n, xy);
+    snap(in, n, xy);
+    for (int i = 0; i < 2 * n; ++i) {
         // Whole numbers of any size the path may see: it takes only corners within 2^12.
-        const double x = std::isfinite(lx) ? std::trunc(std::fmod(lx, 0x1p40)) : 0;
-        const double y = std::isfinite(ly) ? std::trunc(std::fmod(ly, 0x1p40)) : 0;
-        xs[i] = static_cast<long long>(x);
-        ys[i] = static_cast<long long>(y);
-        xy[2 * i] = x;
-        xy[2 * i + 1] = y;
+        xy[i] = std::isfinite(xy[i]) ? std::trunc(std::fmod(xy[i], 0x1p40)) : 0;
+        (i % 2 ? ys : xs)[i / 2] = static_cast<long long>(xy[i]);
     }
     if (paths::fill_outlined_convex_with(spans, &fast, n, xs, ys, color)) paths::fillpoly_plain(&plain, n, xy, color, color);
     expect_same(spans == paths::Spans::masked ? "a convex face, masked spans" : "a convex face, plain spans");
@@ -211,24 +229,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 2:  // a face of three or four corners
-                polygon(&in, 3 + ((op >> 3) & 1), color, color);
-                break;
             case 3:
+                polygon(&in, 3 + (op & 1), color, color);
+                break;
+            case 4:
                 convex(&in, op & 8 ? paths::Spans::masked : paths::Spans::plain, 3 + (in.u8() & 1), color);
                 break;
-            case 4: {
+            case 5: {
                 double v[4];
-                double lx = 0, ly = 0;
-                for (int i = 0; i < 4; i += 2) {
-                    v[i] = lx = coordinate(&in, kPageWidth, lx);
-                    v[i + 1] = ly = coordinate(&in, kPageHeight, ly);
-                }
+                vertices(&in, 2, v);
                 paths::line_plain(&plain, v[0], v[1], v[2], v[3], color);
                 pc::page_line(&fast, v[0], v[1], v[2], v[3], color);
                 expect_same("a line");
                 break;
             }
-            case 5: {
+            case 6: {
                 const int l = whole(&in, kPageWidth), t = whole(&in, kPageHeight);
                 const int r = whole(&in, kPageWidth), b = whole(&in, kPageHeight);
                 if (op & 8) {
