@@ -1,11 +1,11 @@
 // Holds the drawing operations' fast paths to their plain definitions: each
 // input is a list of operations (polygons of 1..20 vertices in one colour or
-// two, convex faces with plain or masked spans, lines, rectangles, bars,
-// text) drawn on two copies of a page, one by page.h, one by the plain
-// twins; the pages must be the same after every operation, and the changed
-// rectangle of the fast page the plain one. Coordinates lean toward where
-// the paths part: the page's edge rows and columns, 2^12, 2^20, 2^29, the
-// limits of int32, infinities and NaN.
+// two, convex faces with plain or masked spans, fills without an outline,
+// lines, rectangles, bars, text) drawn on two copies of a page, one by the
+// fast paths, one by the plain twins; the pages must be the same after
+// every operation, and the changed rectangle of the fast page the plain one.
+// Coordinates lean toward where the paths part: the page's edge rows and
+// columns, 2^12, 2^20, 2^29, the limits of int32, infinities and NaN.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -168,11 +168,13 @@ void snap(Bytes* in, int n, double* xy) {
     v = b & 2 ? (b & 1 ? kPageHeight - 1 : kPageWidth - 1) : 0;
 }
 
-// n vertices, near the page three times in four.
+// n vertices, near the page three times in four; else of any kind, or
+// every other one near, so that the far-off cut makes the most vertices.
 void vertices(Bytes* in, int n, double* xy) {
-    const bool wide = in->u8() < 64;
+    const uint8_t range = in->u8();
     double lx = 0, ly = 0;
     for (int i = 0; i < n; ++i) {
+        const bool wide = range < 32 || (range < 64 && i % 2 == 1);
         xy[2 * i] = lx = coordinate(in, kPageWidth, lx, wide);
         xy[2 * i + 1] = ly = coordinate(in, kPageHeight, ly, wide);
     }
@@ -202,6 +204,30 @@ void convex(Bytes* in, paths::Spans spans, int n, uint8_t color) {
     }
     if (paths::fill_outlined_convex_with(spans, &fast, n, xs, ys, color)) paths::fillpoly_plain(&plain, n, xy, color, color);
     expect_same(spans == paths::Spans::masked ? "a convex face, masked spans" : "a convex face, plain spans");
+}
+
+// A fill alone, without the outline that hides most of its edges: vertices
+// cut into the range that the integer fill takes, filled row by row (plain)
+// and by the walks of a polygon monotone in y, or row by row with the fast
+// spans for any other.
+void fill_alone(Bytes* in, int n, uint8_t color) {
+    double xy[40];
+    vertices(in, n, xy);
+    snap(in, n, xy);
+    long long xs[20], ys[20];
+    for (int i = 0; i < 2 * n; ++i) {
+        const double v = std::isfinite(xy[i]) ? std::trunc(std::fmod(xy[i], 0x1p29)) : 0;
+        (i % 2 ? ys : xs)[i / 2] = static_cast<long long>(v);
+    }
+    paths::Edges plain_edges, fast_edges;
+    if (!paths::edges_of(n, xs, ys, &plain_edges, paths::Path::plain)) return;
+    paths::edges_of(n, xs, ys, &fast_edges, paths::Path::fast);
+    paths::fill_rows(&plain, plain_edges, color, paths::Path::plain);
+    if (fast_edges.turns <= 2)
+        paths::fill_monotone_fast(&fast, fast_edges, color);
+    else
+        paths::fill_rows(&fast, fast_edges, color, paths::Path::fast);
+    expect_same(fast_edges.turns <= 2 ? "a monotone fill" : "a fill row by row");
 }
 
 }  // namespace
@@ -261,10 +287,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             default: {
+                if (!(op & 8)) {
+                    fill_alone(&in, 3 + in.u8() % 18, color);
+                    break;
+                }
                 const int x = whole(&in, kPageWidth), y = whole(&in, kPageHeight);
                 char text[9] = {};
                 const int len = in.u8() % 9;
-                for (int i = 0; i < len; ++i) text[i] = static_cast<char>(in.u8());
+                // Half of them box and block glyphs, whose ink reaches the cell's edges.
+                for (int i = 0; i < len; ++i) {
+                    const uint8_t c = in.u8();
+                    text[i] = static_cast<char>(c & 0x80 ? 0xB0 + c % 48 : c);
+                }
                 paths::text_plain(&plain, &font, x, y, text, color);
                 pc::page_text(&fast, &font, x, y, text, color);
                 expect_same("text");
