@@ -46,17 +46,20 @@ struct Bytes {
 constexpr double kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr double kInt32Min = std::numeric_limits<int32_t>::min();
 
+// Which coordinates: within a few hundred pixels of the page (a polygon
+// with one coordinate far off takes none of the paths near it), any, or
+// far out (around the far-off cut's margin, 2^20 past the page, and beyond).
+enum class Range { near, any, far };
+
 // A coordinate along an axis of `size` pixels; `last` is the one before on
 // that axis, so that corners share rows and columns and sides run straight.
-// Near ones only (within a few hundred pixels of the page) unless `wide`:
-// a polygon with one coordinate far off takes none of the paths near it.
-double coordinate(Bytes* in, int size, double last, bool wide) {
+double coordinate(Bytes* in, int size, double last, Range range) {
     const uint8_t tag = in->u8();
     const int pick = tag >> 4;  // a choice within the kind
     const double sign = pick & 1 ? -1 : 1;
     const double anchors[] = {0, size - 1.0, size / 2.0, static_cast<double>(size)};
-    constexpr int kNear[] = {0, 1, 2, 3, 4, 5, 6, 15};
-    switch (wide ? tag & 15 : kNear[tag & 7]) {
+    constexpr int kNear[] = {0, 1, 2, 3, 4, 5, 6, 15}, kFar[] = {16, 16, 16, 8, 9, 10, 14, 14};
+    switch (range == Range::any ? tag & 15 : range == Range::near ? kNear[tag & 7] : kFar[tag & 7]) {
         case 0:
         case 1:  // on the page and around it
             return anchors[pick & 3] + in->small();
@@ -98,8 +101,10 @@ double coordinate(Bytes* in, int size, double last, bool wide) {
         }
         case 14:  // far out: 2^20 .. 2^147
             return sign * std::ldexp(1 + in->u8() / 256.0, 20 + (in->u8() & 127));
-        default:  // well past the page, either way
+        case 15:  // well past the page, either way
             return anchors[pick & 3] + (pick & 4 ? 1 : -1) * in->u8() * (1 + (pick >> 3));
+        default:  // around the margin that far-off polygons are cut to
+            return (pick & 1 ? -0x1p20 : size + 0x1p20) + in->small() * (1 + (pick >> 1));
     }
 }
 
@@ -168,15 +173,15 @@ void snap(Bytes* in, int n, double* xy) {
     v = b & 2 ? (b & 1 ? kPageHeight - 1 : kPageWidth - 1) : 0;
 }
 
-// n vertices, near the page three times in four; else of any kind, or
-// every other one near, so that the far-off cut makes the most vertices.
+// n vertices, near the page five times in eight; else of any kind, or
+// near and far by turns, so that the far-off cut makes the most vertices.
 void vertices(Bytes* in, int n, double* xy) {
-    const uint8_t range = in->u8();
+    const uint8_t kind = in->u8();
     double lx = 0, ly = 0;
     for (int i = 0; i < n; ++i) {
-        const bool wide = range < 32 || (range < 64 && i % 2 == 1);
-        xy[2 * i] = lx = coordinate(in, kPageWidth, lx, wide);
-        xy[2 * i + 1] = ly = coordinate(in, kPageHeight, ly, wide);
+        const Range range = kind < 32 ? Range::any : kind < 96 && i % 2 == 1 ? Range::far : Range::near;
+        xy[2 * i] = lx = coordinate(in, kPageWidth, lx, range);
+        xy[2 * i + 1] = ly = coordinate(in, kPageHeight, ly, range);
     }
 }
 
