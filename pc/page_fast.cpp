@@ -305,15 +305,16 @@ __attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const 
             }
             cut(last, ra, rb);
         }
-        // The side that ends here gives way to the next of its chain; the
-        // other goes on from this row. On the page's last row too: a corner
-        // there starts a side whose first run is part of that row's.
-        const bool next_a = ra.last == last && ia + 1 < na, next_b = rb.last == last && ib + 1 < nb;
-        if (last == y1 && !next_a && !next_b) return true;
+        // Done at the page's last row, unless the polygon goes on below it
+        // from a corner on that row: the side starting there has its first
+        // run on the row too.
+        if (last == y1 && (ymax == y1 || (ra.last > y1 && rb.last > y1))) return true;
+        // The side that ends here gives way to the next of its chain (never
+        // its last: that ends at ymax); the other goes on from this row.
         a[ia] = ra;
         b[ib] = rb;
-        ia += next_a;
-        ib += next_b;
+        ia += ra.last == last;
+        ib += rb.last == last;
         y = last;
     }
 }
