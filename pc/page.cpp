@@ -38,23 +38,6 @@ long long floor_div(long long a, long long b) {  // b > 0
 
 long long ceil_div(long long a, long long b) { return -floor_div(-a, b); }  // b > 0
 
-// Bresenham between integer ends in exact range.
-void int_line(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
-    if (paths::line_on_page_fast(page, x1, y1, x2, y2, color)) return;
-    paths::LineWalk w;
-    if (paths::line_walk(x1, y1, x2, y2, &w)) paths::walk_fast(page, w, color);
-}
-
-// Even-odd scanline fill of a polygon with integer vertices in exact range.
-void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
-    paths::Edges e;
-    if (!paths::edges_of(n, xs, ys, &e)) return;
-    if (e.turns <= 2)
-        paths::fill_monotone_fast(page, e, color);
-    else
-        paths::fill_rows(page, e, color);
-}
-
 struct Pt {
     double x, y;
 };
@@ -211,7 +194,7 @@ void walk_plain(Page* page, const LineWalk& w, uint8_t color) {
     }
 }
 
-bool edges_of(int n, const long long* xs, const long long* ys, Edges* e) {
+bool edges_of(int n, const long long* xs, const long long* ys, Edges* e, Path path) {
     e->n = 0;
     e->ymin = H;
     e->ymax = -1;
@@ -242,7 +225,7 @@ bool edges_of(int n, const long long* xs, const long long* ys, Edges* e) {
         w.first = first;
         w.end = end;
         w.at = {xa + q, num - q * den, den};
-        w.step_whole = floor_div_fast(dx, den);  // floor_div, by the table
+        w.step_whole = path == Path::fast ? floor_div_fast(dx, den) : floor_div(dx, den);
         w.step_frac = dx - w.step_whole * den;
         e->ymin = std::min(e->ymin, first);
         e->ymax = std::max(e->ymax, end - 1);
@@ -253,12 +236,14 @@ bool edges_of(int n, const long long* xs, const long long* ys, Edges* e) {
 
 // Row by row, the crossings of the edges sorted; the pixels whose centres
 // lie between the first and second, the third and fourth, ...
-void fill_rows(Page* page, Edges e, uint8_t color) {
+void fill_rows(Page* page, const Edges& e, uint8_t color, Path path) {
+    EdgeWalk edge[Edges::kMax];
+    std::copy(e.edge, e.edge + e.n, edge);
     long long cross[Edges::kMax];
     for (long long y = e.ymin; y <= e.ymax; ++y) {
         int nc = 0;
         for (int i = 0; i < e.n; ++i) {
-            EdgeWalk& w = e.edge[i];
+            EdgeWalk& w = edge[i];
             if (y < w.first || y >= w.end) continue;
             // Insertion sort: a row holds a handful of crossings.
             const long long key = w.at.key();
@@ -272,50 +257,85 @@ void fill_rows(Page* page, Edges e, uint8_t color) {
         }
         for (int k = 0; k + 1 < nc; k += 2) {
             const long long x0 = (cross[k] + 1) >> 1, x1 = cross[k + 1] >> 1;
-            if (x0 <= x1) span_fast(page, y, x0, x1, color);
+            if (x0 > x1) continue;
+            if (path == Path::fast)
+                span_fast(page, y, x0, x1, color);
+            else
+                span_plain(page, y, x0, x1, color);
         }
     }
 }
 
 }  // namespace paths
 
-void page_clear(Page* page, uint8_t color) { std::memset(page->px, color, sizeof page->px); }
+namespace {
 
-void page_line(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color) {
+using paths::Path;
+
+// Each operation once, for its fast paths and for its plain definition.
+
+template <Path P>
+coord truncated(coord v) {
+    return P == Path::fast ? truncate(v) : std::trunc(v);
+}
+
+template <Path P>
+void span(Page* page, long long y, long long x0, long long x1, uint8_t color) {
+    if (P == Path::fast)
+        paths::span_fast(page, y, x0, x1, color);
+    else
+        paths::span_plain(page, y, x0, x1, color);
+}
+
+// Bresenham between integer ends in exact range.
+template <Path P>
+void int_line(Page* page, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
+    if (P == Path::fast && paths::line_on_page_fast(page, x1, y1, x2, y2, color)) return;
+    paths::LineWalk w;
+    if (!paths::line_walk(x1, y1, x2, y2, &w)) return;
+    if (P == Path::fast)
+        paths::walk_fast(page, w, color);
+    else
+        paths::walk_plain(page, w, color);
+}
+
+// Even-odd scanline fill of a polygon with integer vertices in exact range.
+template <Path P>
+void fill_int(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
+    paths::Edges e;
+    if (!paths::edges_of(n, xs, ys, &e, P)) return;
+    if (P == Path::fast && e.turns <= 2)
+        paths::fill_monotone_fast(page, e, color);
+    else
+        paths::fill_rows(page, e, color, P);
+}
+
+template <Path P>
+void line_as(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color) {
     coord v[4] = {x1, y1, x2, y2};
     for (coord& c : v) {
         if (!finite(c)) return;
-        c = truncate(c);
+        c = truncated<P>(c);
     }
     if (all_exact(v, 4)) {
-        int_line(page, static_cast<long long>(v[0]), static_cast<long long>(v[1]),
-                 static_cast<long long>(v[2]), static_cast<long long>(v[3]), color);
+        int_line<P>(page, static_cast<long long>(v[0]), static_cast<long long>(v[1]),
+                    static_cast<long long>(v[2]), static_cast<long long>(v[3]), color);
         return;
     }
     long long cut[4];
-    if (cut_far_line({v[0], v[1]}, {v[2], v[3]}, cut))
-        int_line(page, cut[0], cut[1], cut[2], cut[3], color);
+    if (cut_far_line({v[0], v[1]}, {v[2], v[3]}, cut)) int_line<P>(page, cut[0], cut[1], cut[2], cut[3], color);
 }
 
-void page_rectangle(Page* page, int left, int top, int right, int bottom, uint8_t color) {
-    page_line(page, left, top, right, top, color);
-    page_line(page, right, top, right, bottom, color);
-    page_line(page, right, bottom, left, bottom, color);
-    page_line(page, left, bottom, left, top, color);
-}
-
-void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t color) {
+template <Path P>
+void bar_as(Page* page, int left, int top, int right, int bottom, uint8_t color) {
     if (top > bottom) std::swap(top, bottom);
     top = std::max(top, 0);
     bottom = std::min(bottom, H - 1);
     if (left > right) std::swap(left, right);
-    for (int y = top; y <= bottom; ++y) paths::span_fast(page, y, left, right, color);
+    for (int y = top; y <= bottom; ++y) span<P>(page, y, left, right, color);
 }
 
-namespace {
-
-// Vertices past this many are not drawn.
-constexpr int kMaxVertices = 8;
+constexpr int kMaxVertices = kMaxPolygonVertices;
 
 // The vertices truncated to integers, when every coordinate truncates into
 // exact range; false otherwise (NaN fails the comparisons). One test for
@@ -335,16 +355,18 @@ bool exact_vertices(int n, const coord* xy, long long* xs, long long* ys) {
 // A polygon with some coordinate out of exact range: nothing if one is not
 // finite, else cut to the page with a margin in floating point. Out of line,
 // so that its room for the cut points is not set up for every face.
+template <Path P>
 [[gnu::noinline]] void fillpoly_far(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
     coord v[2 * kMaxVertices];
     for (int i = 0; i < 2 * n; ++i) {
         if (!finite(xy[i])) return;
-        v[i] = truncate(xy[i]);
+        v[i] = truncated<P>(xy[i]);
     }
     // Sutherland-Hodgman against the page with a margin: inside the margin
-    // every point keeps its crossing count, so the fill is the same. Each
-    // cut adds at most one vertex.
-    Pt pa[kMaxVertices + 4], pb[kMaxVertices + 4];
+    // every point keeps its crossing count, so the fill is the same. The
+    // buffers hold the most vertices the four cuts can make.
+    constexpr int kRoom = paths::kMaxCutVertices;
+    Pt pa[kRoom], pb[kRoom];
     for (int i = 0; i < n; ++i) pa[i] = {v[2 * i], v[2 * i + 1]};
     const Box box(prescale(pa, n));
     int na = n;
@@ -360,39 +382,39 @@ bool exact_vertices(int n, const coord* xy, long long* xs, long long* ys) {
         std::copy(pb, pb + nb, pa);
         na = nb;
     }
-    long long xs[kMaxVertices + 4], ys[kMaxVertices + 4];
+    long long xs[kRoom], ys[kRoom];
     for (int i = 0; i < na; ++i) {
         xs[i] = box.to_int(pa[i].x);
         ys[i] = box.to_int(pa[i].y);
     }
-    if (na > 0) fill_int(page, na, xs, ys, fill);
+    if (na > 0) fill_int<P>(page, na, xs, ys, fill);
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 < n ? i + 1 : 0;
-        page_line(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
+        line_as<P>(page, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1], outline);
     }
 }
 
-}  // namespace
-
 // The shaded viewer's faces (whole coordinates near the page, one colour for
 // fill and outline) take the shortest way: one pass over the coordinates.
-void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
+template <Path P>
+void fillpoly_as(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
     if (n <= 0) return;
     n = std::min(n, kMaxVertices);
     long long xs[kMaxVertices], ys[kMaxVertices];
     if (!exact_vertices(n, xy, xs, ys)) {
-        fillpoly_far(page, n, xy, fill, outline);
+        fillpoly_far<P>(page, n, xy, fill, outline);
         return;
     }
-    if (fill == outline && paths::fill_outlined_convex_fast(page, n, xs, ys, fill)) return;
-    fill_int(page, n, xs, ys, fill);
+    if (P == Path::fast && fill == outline && paths::fill_outlined_convex_fast(page, n, xs, ys, fill)) return;
+    fill_int<P>(page, n, xs, ys, fill);
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 < n ? i + 1 : 0;
-        int_line(page, xs[i], ys[i], xs[j], ys[j], outline);
+        int_line<P>(page, xs[i], ys[i], xs[j], ys[j], outline);
     }
 }
 
-void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color) {
+template <Path P>
+void text_as(Page* page, const Font* font, int x, int y, const char* text, uint8_t color) {
     const uint64_t ink = 0x0101010101010101ull * color;
     for (long long cx = x; *text != '\0'; ++text, cx += 8) {
         if (cx >= W) break;
@@ -402,7 +424,7 @@ void page_text(Page* page, const Font* font, int x, int y, const char* text, uin
         for (int row = 0; row < 8; ++row) {
             const long long py = static_cast<long long>(y) + row;
             if (g[row] == 0 || py < 0 || py >= H) continue;
-            if (whole) {
+            if (P == Path::fast && whole) {
                 paths::glyph_row_fast(&page->px[py][cx], g[row], ink);
                 continue;
             }
@@ -410,6 +432,50 @@ void page_text(Page* page, const Font* font, int x, int y, const char* text, uin
                 if (g[row] & (0x80 >> col)) plot(page, cx + col, py, color);
         }
     }
+}
+
+}  // namespace
+
+namespace paths {
+
+void line_plain(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color) {
+    line_as<Path::plain>(page, x1, y1, x2, y2, color);
+}
+void bar_plain(Page* page, int left, int top, int right, int bottom, uint8_t color) {
+    bar_as<Path::plain>(page, left, top, right, bottom, color);
+}
+void fillpoly_plain(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
+    fillpoly_as<Path::plain>(page, n, xy, fill, outline);
+}
+void text_plain(Page* page, const Font* font, int x, int y, const char* s, uint8_t color) {
+    text_as<Path::plain>(page, font, x, y, s, color);
+}
+
+}  // namespace paths
+
+void page_clear(Page* page, uint8_t color) { std::memset(page->px, color, sizeof page->px); }
+
+void page_line(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color) {
+    line_as<Path::fast>(page, x1, y1, x2, y2, color);
+}
+
+void page_rectangle(Page* page, int left, int top, int right, int bottom, uint8_t color) {
+    page_line(page, left, top, right, top, color);
+    page_line(page, right, top, right, bottom, color);
+    page_line(page, right, bottom, left, bottom, color);
+    page_line(page, left, bottom, left, top, color);
+}
+
+void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t color) {
+    bar_as<Path::fast>(page, left, top, right, bottom, color);
+}
+
+void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline) {
+    fillpoly_as<Path::fast>(page, n, xy, fill, outline);
+}
+
+void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color) {
+    text_as<Path::fast>(page, font, x, y, text, color);
 }
 
 void page_cell(Page* page, const Font* font, int x, int y, uint8_t ch, uint8_t fg, uint8_t bg) {

@@ -46,6 +46,9 @@ void page_bar(Page* page, int left, int top, int right, int bottom, uint8_t colo
 // Polygon of n vertices (x0, y0, x1, y1, ...): filled by the even-odd rule
 // (a pixel is inside when its centre's row crosses an odd number of edges to
 // its left, edges owning their upper end), then outlined with page_line.
+// Only the first kMaxPolygonVertices are read: a longer polygon is drawn as
+// the polygon of those, closed from the last of them back to the first.
+constexpr int kMaxPolygonVertices = 8;
 void page_fillpoly(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline);
 // Sets only the glyphs' pixels; what lies under the text stays visible.
 void page_text(Page* page, const Font* font, int x, int y, const char* text, uint8_t color);

@@ -233,13 +233,15 @@ __attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const 
     // corners within 2^12 keep their products far from overflow.
     constexpr long long kReach = 1 << 12;
     if (n < 3 || n > 4) return false;
+    // Every corner first: the turns below take products of the next two.
+    for (int i = 0; i < n; ++i)
+        if (!(xs[i] > -kReach && xs[i] < kReach && ys[i] > -kReach && ys[i] < kReach)) return false;
     long long xmin = kReach, xmax = -kReach, ymin = kReach, ymax = -kReach, turn = 0;
     int top = 0;
     for (int i = 0; i < n; ++i) {
         // Not a remainder by n: that divides.
         const int j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
-        if (std::llabs(xs[i]) >= kReach || std::llabs(ys[i]) >= kReach || std::llabs(ys[j] - ys[i]) >= kPageHeight)
-            return false;
+        if (std::llabs(ys[j] - ys[i]) >= kPageHeight) return false;
         const long long c = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
         if (c == 0 || (turn != 0 && (c > 0) != (turn > 0))) return false;  // a straight or other turn
         turn = c;
@@ -303,9 +305,12 @@ __attribute__((always_inline)) inline bool convex_rows(Page* page, int n, const 
             }
             cut(last, ra, rb);
         }
-        if (last == y1) return true;
-        // The side that ends here gives way to the next of its chain; the
-        // other goes on from this row.
+        // Done at the page's last row, unless the polygon goes on below it
+        // from a corner on that row: the side starting there has its first
+        // run on the row too.
+        if (last == y1 && (ymax == y1 || (ra.last > y1 && rb.last > y1))) return true;
+        // The side that ends here gives way to the next of its chain (never
+        // its last: that ends at ymax); the other goes on from this row.
         a[ia] = ra;
         b[ib] = rb;
         ia += ra.last == last;

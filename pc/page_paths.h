@@ -44,9 +44,20 @@ struct EdgeWalk {
     }
 };
 
-// The edges of a polygon that cross rows of the page, in outline order.
+// The vertices the cut of a far-off polygon can make (page.cpp): cut by one
+// side's half-plane, a polygon of n keeps its i vertices inside and gains
+// one on each edge that crosses, at most 2 min(i, n - i) of them, so at most
+// 3n / 2 in all; four sides in turn.
+constexpr int cut_vertices(int n) {
+    for (int side = 0; side < 4; ++side) n = n * 3 / 2;
+    return n;
+}
+constexpr int kMaxCutVertices = cut_vertices(kMaxPolygonVertices);
+
+// The edges of a polygon that cross rows of the page, in outline order: any
+// polygon that page_fillpoly fills, the cut ones too.
 struct Edges {
-    static constexpr int kMax = 16;
+    static constexpr int kMax = kMaxCutVertices;
     EdgeWalk edge[kMax];
     bool goes_down[kMax];
     int n;
@@ -55,12 +66,24 @@ struct Edges {
     long long reach;       // the largest |x| or |y| of a vertex
 };
 
+// Which code draws: the plain definitions alone, or the fast paths wherever
+// they apply (the operations of page.h).
+enum class Path { plain, fast };
+
 // page.cpp: the plain definitions.
 void span_plain(Page* page, long long y, long long x0, long long x1, uint8_t color);
 bool line_walk(long long x1, long long y1, long long x2, long long y2, LineWalk* w);  // false: off the page
 void walk_plain(Page* page, const LineWalk& w, uint8_t color);
-bool edges_of(int n, const long long* xs, const long long* ys, Edges* e);  // false: no row on the page
-void fill_rows(Page* page, Edges e, uint8_t color);
+// False: no row on the page. The steps' division by the table on the fast path.
+bool edges_of(int n, const long long* xs, const long long* ys, Edges* e, Path path = Path::fast);
+// Spans by span_fast on the fast path, span_plain on the plain one.
+void fill_rows(Page* page, const Edges& e, uint8_t color, Path path = Path::fast);
+// The operations of page.h drawn by the plain definitions alone: what the
+// fast paths must draw, pixel for pixel.
+void line_plain(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color);
+void bar_plain(Page* page, int left, int top, int right, int bottom, uint8_t color);
+void fillpoly_plain(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline);
+void text_plain(Page* page, const Font* font, int x, int y, const char* text, uint8_t color);
 
 // page_fast.cpp (and page_fast.h, inline): the same pixels, sooner.
 void walk_fast(Page* page, const LineWalk& w, uint8_t color);

@@ -2,7 +2,10 @@
 // same pixels for spans, line walks, polygon fills and glyph rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -34,6 +37,36 @@ struct Pair {
     bool same() const { return std::memcmp(plain->px, fast->px, sizeof plain->px) == 0; }
 };
 
+// Where coordinates are picked from: the places where the paths part ways.
+enum class Kind {
+    near,   // on the page and a little around it
+    edge,   // on the first or last row or column, or one off it
+    over,   // thousands of pixels out
+    exact,  // either side of 2^29, where the exact integer walks end
+    int32,  // at the limits of a 32-bit int
+    far,    // 10^6 .. 10^15 out, either way
+};
+
+struct Picker {
+    std::mt19937_64 rng;
+    long long between(long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(rng); }
+    // A coordinate along an axis of `size` pixels.
+    double pick(Kind kind, long long size) {
+        const long long sign = between(0, 1) ? 1 : -1;
+        switch (kind) {
+            case Kind::near: return static_cast<double>(between(-60, size + 60));
+            case Kind::edge: return static_cast<double>((between(0, 1) ? size - 1 : 0) + between(-1, 1) * between(0, 1));
+            case Kind::over: return static_cast<double>(between(-5000, size + 5000));
+            case Kind::exact: return static_cast<double>(sign * ((1LL << 29) + between(-2, 2)));
+            case Kind::int32:
+                return static_cast<double>(between(0, 1) ? std::numeric_limits<int32_t>::max() - between(0, 2)
+                                                         : std::numeric_limits<int32_t>::min() + between(0, 2));
+            case Kind::far: return sign * std::pow(10.0, static_cast<double>(between(60, 150)) / 10);
+        }
+        return 0;
+    }
+};
+
 }  // namespace
 
 TEST(FastPaths, SpanIsThePlainSpanAtEveryStartAndLength) {
@@ -55,11 +88,9 @@ TEST(FastPaths, SpanIsThePlainSpanAtEveryStartAndLength) {
 
 // The whole line both ways: the plain set-up and walk, and what page_line
 // takes (the branch-free set-up on the page, the fixed-point walks off it).
-void expect_same_line(Pair* p, long long x1, long long y1, long long x2, long long y2, uint8_t color) {
-    paths::LineWalk w;
-    if (paths::line_walk(x1, y1, x2, y2, &w)) paths::walk_plain(p->plain.get(), w, color);
-    pc::page_line(p->fast.get(), static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
-                  static_cast<double>(y2), color);
+void expect_same_line(Pair* p, double x1, double y1, double x2, double y2, uint8_t color) {
+    paths::line_plain(p->plain.get(), x1, y1, x2, y2, color);
+    pc::page_line(p->fast.get(), x1, y1, x2, y2, color);
     ASSERT_TRUE(p->same()) << x1 << "," << y1 << " - " << x2 << "," << y2;
 }
 
@@ -78,10 +109,22 @@ TEST(FastPaths, LineIsThePlainWalkOnAndOffThePageAtEveryLength) {
         std::mt19937_64 rng(r.seed);
         std::uniform_int_distribution<long long> end(r.lo, r.hi);
         for (int i = 0; i < r.lines; ++i) {
-            const long long x1 = end(rng), y1 = end(rng), x2 = end(rng), y2 = end(rng);
+            const auto x1 = static_cast<double>(end(rng)), y1 = static_cast<double>(end(rng));
+            const auto x2 = static_cast<double>(end(rng)), y2 = static_cast<double>(end(rng));
             expect_same_line(&p, x1, y1, x2, y2, static_cast<uint8_t>(i % 16));
         }
     }
+    // One end near the page or on its edges, the other past 2^29 (cut in
+    // floating point first), at the limits of int32, or far off.
+    Picker pick{std::mt19937_64(7)};
+    for (const Kind from : {Kind::near, Kind::edge})
+        for (const Kind to : {Kind::exact, Kind::int32, Kind::far})
+            for (int i = 0; i < 300; ++i) {
+                const double x1 = pick.pick(from, kPageWidth), y1 = pick.pick(from, kPageHeight);
+                const Kind kx = pick.between(0, 1) ? to : from, ky = kx == to && pick.between(0, 1) ? from : to;
+                expect_same_line(&p, x1, y1, pick.pick(kx, kPageWidth), pick.pick(ky, kPageHeight),
+                                 static_cast<uint8_t>(i % 16));
+            }
     // Points, and lines along the page's edges and its diagonals.
     const long long R = kPageWidth - 1, B = kPageHeight - 1;
     const long long ends[][4] = {{5, 5, 5, 5},     {0, 0, R, 0}, {R, B, 0, B}, {0, 0, 0, B},
@@ -160,15 +203,19 @@ TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
     struct Range {
         unsigned seed;
         long long x0, x1, y0, y1;  // where the vertices lie
+        bool edges;                // half the coordinates moved onto the page's edge rows and columns
     };
     // Across the page, small (slivers, straight turns, flat and steep
     // sides), over its edges, and far over them (sides taller than the page
-    // and corners past 2^12 not taken).
-    const Range ranges[] = {{21, 0, kPageWidth - 1, 0, kPageHeight - 1},
-                            {22, 100, 108, 100, 108},
-                            {23, 0, 3, kPageHeight - 4, kPageHeight - 1},
-                            {24, -20, kPageWidth + 20, -20, kPageHeight + 20},
-                            {25, -5000, 5000, -300, kPageHeight + 300}};
+    // and corners past 2^12 not taken); corners on the edge rows and columns
+    // with the polygon going on past them.
+    const Range ranges[] = {{21, 0, kPageWidth - 1, 0, kPageHeight - 1, false},
+                            {22, 100, 108, 100, 108, false},
+                            {23, 0, 3, kPageHeight - 4, kPageHeight - 1, false},
+                            {24, -20, kPageWidth + 20, -20, kPageHeight + 20, false},
+                            {25, -5000, 5000, -300, kPageHeight + 300, false},
+                            {26, -300, kPageWidth + 300, -300, kPageHeight + 300, true},
+                            {27, -20, kPageWidth + 20, -20, kPageHeight + 20, true}};
     for (const paths::Spans spans : spans_here()) {
         SCOPED_TRACE(spans == paths::Spans::plain ? "plain spans" : "masked spans");
         int taken = 0, left = 0;
@@ -182,6 +229,8 @@ TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
                 for (int k = 0; k < n; ++k) {
                     xs[k] = vx(rng);
                     ys[k] = vy(rng);
+                    if (r.edges && rng() % 2) xs[k] = rng() % 2 ? 0 : kPageWidth - 1;
+                    if (r.edges && rng() % 2) ys[k] = rng() % 2 ? 0 : kPageHeight - 1;
                 }
                 const uint8_t color = static_cast<uint8_t>(i % 16);
                 if (paths::fill_outlined_convex_with(spans, p.fast.get(), n, xs, ys, color)) {
@@ -198,7 +247,41 @@ TEST(FastPaths, ConvexFillWithItsOutlineIsTheFillThenTheLines) {
     }
 }
 
+TEST(FastPaths, ConvexFillLaysTheRowsOfACornerOnAnEdgeOfThePage) {
+    // A corner on the first or last row or column, the polygon going on past
+    // it: the row or column is laid by both sides that meet there, also
+    // when it is the last one on the page.
+    struct Case {
+        const char* what;
+        int n;
+        long long xs[4], ys[4];
+    };
+    const long long R = kPageWidth - 1, B = kPageHeight - 1;
+    const Case cases[] = {
+        {"on the last row, going on below", 3, {319, 31, 163}, {363, 338, B}},
+        {"the same the other way round", 3, {163, 31, 319}, {B, 338, 363}},
+        {"on the last row, on the right", 3, {R - 319, R - 31, R - 163}, {363, 338, B}},
+        {"on the first row, going on above", 3, {319, 31, 163}, {-14, 11, 0}},
+        {"on the first column, going on left", 3, {-14, 11, 0}, {319, 31, 163}},
+        {"on the last column, going on right", 3, {R + 14, R - 11, R}, {319, 31, 163}},
+        {"a side along the last row, going on below", 4, {300, 340, 360, 280}, {B, B, B + 50, B + 70}},
+        {"a corner on the last row each side", 4, {200, 330, 200, 70}, {300, B, 420, B}},
+        {"on the last row, in the last column", 3, {R - 5, R - 200, R}, {B + 40, B - 30, B}},
+        {"on the last row, every side off it", 4, {300, 400, 320, 250}, {B, B + 30, B + 60, B + 20}},
+    };
+    for (const paths::Spans spans : spans_here()) {
+        SCOPED_TRACE(spans == paths::Spans::plain ? "plain spans" : "masked spans");
+        for (const Case& c : cases) {
+            Pair p(9);
+            ASSERT_TRUE(paths::fill_outlined_convex_with(spans, p.fast.get(), c.n, c.xs, c.ys, 9)) << c.what;
+            fill_then_outline_plain(p.plain.get(), c.n, c.xs, c.ys, 9);
+            EXPECT_TRUE(p.same()) << c.what;
+        }
+    }
+}
+
 TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
+    constexpr long long kMaxLL = std::numeric_limits<long long>::max();
     struct Case {
         const char* what;
         int n;
@@ -213,12 +296,51 @@ TEST(FastPaths, ConvexFillTakesNoOtherPolygon) {
         {"a side", 2, {10, 40}, {10, 40}},
         {"a side as tall as the page", 3, {10, 40, 20}, {-10, 0, kPageHeight - 10}},
         {"a corner far off", 3, {-4096, 40, 20}, {10, 10, 40}},
+        {"the next two corners past 2^40", 3, {10, 1LL << 40, 20}, {10, 10, 1LL << 40}},
+        {"corners at the limits of long long", 4, {0, kMaxLL, 0, -kMaxLL - 1}, {-kMaxLL - 1, 0, kMaxLL, 5}},
     };
     for (const paths::Spans spans : spans_here()) {
         for (const Case& c : cases) {
             Pair p(7);
             EXPECT_FALSE(paths::fill_outlined_convex_with(spans, p.fast.get(), c.n, c.xs, c.ys, 3)) << c.what;
             EXPECT_TRUE(p.same()) << c.what;
+        }
+    }
+}
+
+TEST(FastPaths, FillPolyIsItsPlainDefinitionOnAnyCoordinates) {
+    // Each coordinate of a kind the class allows, picked at random; filled
+    // and outlined in one colour (the convex path) and in two.
+    struct Class {
+        const char* what;
+        std::vector<Kind> kinds;
+        int fewest, most;  // vertices
+        int polygons;
+    };
+    const Class classes[] = {
+        {"near the page", {Kind::near}, 3, 8, 1500},
+        {"corners on the edge rows and columns", {Kind::edge, Kind::near}, 3, 4, 5000},
+        {"corners on the edge rows and columns, far over them", {Kind::edge, Kind::near, Kind::over}, 3, 8, 1500},
+        {"either side of 2^29", {Kind::exact, Kind::near, Kind::edge}, 3, 8, 1500},
+        {"at the limits of int32", {Kind::int32, Kind::near, Kind::edge}, 3, 8, 1500},
+        {"far off", {Kind::far, Kind::int32, Kind::near, Kind::edge}, 6, 20, 1500},
+    };
+    unsigned seed = 30;
+    for (const Class& c : classes) {
+        Picker pick{std::mt19937_64(++seed)};
+        Pair p(seed);
+        const auto kind = [&] { return c.kinds[static_cast<size_t>(pick.between(0, std::ssize(c.kinds) - 1))]; };
+        for (int i = 0; i < c.polygons; ++i) {
+            const int n = static_cast<int>(pick.between(c.fewest, c.most));
+            double xy[40];
+            for (int k = 0; k < n; ++k) {
+                xy[2 * k] = pick.pick(kind(), kPageWidth);
+                xy[2 * k + 1] = pick.pick(kind(), kPageHeight);
+            }
+            const uint8_t fill = static_cast<uint8_t>(i % 16), outline = i % 2 ? fill : static_cast<uint8_t>(15 - fill);
+            paths::fillpoly_plain(p.plain.get(), n, xy, fill, outline);
+            pc::page_fillpoly(p.fast.get(), n, xy, fill, outline);
+            ASSERT_TRUE(p.same()) << c.what << ", polygon " << i;
         }
     }
 }

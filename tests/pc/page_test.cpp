@@ -3,6 +3,7 @@
 // coordinates that draw what the geometry gives or nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -200,16 +201,19 @@ bool inside(const double* xy, int n, double x, double y) {
     return on || (left % 2 == 1);
 }
 
-// A quadrilateral filled in colour 3 and outlined in 5 as inside() and
-// page_line say.
-bool fills_by_the_rule(const double* xy) {
+// A polygon with whole coordinates filled and outlined as inside() and
+// reference_line say.
+bool fills_by_the_rule(const double* xy, int n = 4, uint8_t fill = 3, uint8_t outline = 5) {
     Canvas got, want;
-    pc::page_fillpoly(&got.page, 4, xy, 3, 5);
+    pc::page_fillpoly(&got.page, n, xy, fill, outline);
     for (int y = 0; y < pc::kPageHeight; ++y)
         for (int x = 0; x < pc::kPageWidth; ++x)
-            if (inside(xy, 4, x, y)) want.page.px[y][x] = 3;
-    for (int k = 0; k < 4; ++k)
-        pc::page_line(&want.page, xy[2 * k], xy[2 * k + 1], xy[(2 * k + 2) % 8], xy[(2 * k + 3) % 8], 5);
+            if (inside(xy, n, x, y)) want.page.px[y][x] = fill;
+    for (int k = 0; k < n; ++k) {
+        const int j = (k + 1) % n;
+        reference_line(&want.page, static_cast<long long>(xy[2 * k]), static_cast<long long>(xy[2 * k + 1]),
+                       static_cast<long long>(xy[2 * j]), static_cast<long long>(xy[2 * j + 1]), outline);
+    }
     return same(got.page, want.page);
 }
 
@@ -233,6 +237,40 @@ TEST(FillPoly, FillsByTheEvenOddRuleAndOutlines) {
         }
         ASSERT_TRUE(fills_by_the_rule(xy)) << "case " << i;
     }
+}
+
+namespace {
+
+// The colours a polygon is drawn in: one for fill and outline (the shaded
+// viewer's faces), and two.
+constexpr uint8_t kColourPairs[][2] = {{6, 6}, {3, 5}};
+
+}  // namespace
+
+TEST(FillPoly, ACornerOnAnEdgeRowOrColumnKeepsTheRowsPastIt) {
+    // The polygon goes on past the corner, off the page.
+    const int R = pc::kPageWidth - 1, B = pc::kPageHeight - 1;
+    const struct {
+        int n;
+        double xy[8];
+    } cases[] = {
+        {3, {319, 363, 31, 338, 163, B}},
+        {3, {163, B, 31, 338, 319, 363}},
+        {3, {319, -14, 31, 11, 163, 0}},
+        {3, {-14, 319, 11, 31, 0, 163}},
+        {3, {R + 14, 319, R - 11, 31, R, 163}},
+        {4, {300, B, 340, B, 360, B + 50, 280, B + 70}},
+        {4, {200, 300, 330, B, 200, 420, 70, B}},
+    };
+    for (const auto& c : cases)
+        for (const auto& colour : kColourPairs)
+            EXPECT_TRUE(fills_by_the_rule(c.xy, c.n, colour[0], colour[1])) << c.xy[0] << "," << c.xy[1] << " in "
+                                                                            << int(colour[0]);
+    // The first: its last row on the page runs from its left side's outline
+    // to the end of the side that starts at the corner.
+    Canvas cv;
+    pc::page_fillpoly(&cv.page, 3, cases[0].xy, 9, 9);
+    for (int x = 0; x < pc::kPageWidth; ++x) EXPECT_EQ(cv.page.px[B][x], x >= 152 && x <= 168 ? 9 : 0) << x;
 }
 
 TEST(FillPoly, OutlineInTheCurrentColourFillInTheFillColour) {
@@ -274,6 +312,79 @@ TEST(FillPoly, PartlyWhollyAndFarOffThePage) {
     EXPECT_EQ(tri.count(6), pc::kPageWidth * pc::kPageHeight);
 }
 
+namespace {
+
+// Where the centre of pixel (x, y) lies from a polygon of whole vertices:
+// inside by the even-odd rule, exactly (128-bit products), and how far from
+// its outline.
+__extension__ typedef __int128 wide;
+
+struct Place {
+    bool inside;
+    long double distance;
+};
+
+Place place(int n, const long long* xs, const long long* ys, long long x, long long y) {
+    Place p{false, std::numeric_limits<long double>::infinity()};
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+        const long double dx = xb - xa, dy = yb - ya, len2 = dx * dx + dy * dy;
+        const long double t = len2 == 0 ? 0 : std::clamp(((x - xa) * dx + (y - ya) * dy) / len2, 0.0L, 1.0L);
+        p.distance = std::min(p.distance, std::hypot(x - xa - t * dx, y - ya - t * dy));
+        if (ya == yb) continue;
+        if (ya > yb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+        }
+        if (y < ya || y >= yb) continue;
+        if (wide{xa} * (yb - ya) + wide{y - ya} * (xb - xa) < wide{x} * (yb - ya)) p.inside = !p.inside;
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST(FillPoly, FarOffPolygonsOfManyVerticesAreWithinAPixelOfTheGeometry) {
+    // Vertices millions of pixels out and past the range of int32, up to
+    // the most that are drawn: their cut to the page makes many more.
+    const struct {
+        int n;
+        long long xy[16];
+    } cases[] = {
+        {6, {720424, -1558498, -1686688, 1445755, 2698614555, -1216846821, -1208811, -257485, 594371, -527727,
+             -1707487882, 2154527169}},
+        {6, {14021041, 2, -27464822, 153, -26, 55, -71040329, 157, 64342433, 420, 405, 274}},
+        {8, {-11244835, 167, 35474991, -9, -1485778, 6, 694, 286, -6425132, 512, -503219139, -1126671444, 425, 283,
+             177606802, 563}},
+        {8, {5318182369, 17422084, -66800115, 2715331684, 235156585, 3942646, -772848413, 462, 24676095, 16,
+             -21514081, 162045545, 2093362, -6620643, -1255243, 1172}},
+        {8, {-3000000000, 10, 300, 20, -3000000000, 60, 310, 100, -3000000000, 150, 320, 200, -3000000000, 250,
+             3000000000, 340}},
+    };
+    for (const auto& c : cases) {
+        long long xs[8], ys[8];
+        double xy[16];
+        for (int i = 0; i < c.n; ++i) {
+            xs[i] = c.xy[2 * i];
+            ys[i] = c.xy[2 * i + 1];
+            xy[2 * i] = static_cast<double>(xs[i]);
+            xy[2 * i + 1] = static_cast<double>(ys[i]);
+        }
+        Canvas cv;
+        pc::page_fillpoly(&cv.page, c.n, xy, 3, 5);
+        int wrong = 0;
+        for (int y = 0; y < pc::kPageHeight; ++y)
+            for (int x = 0; x < pc::kPageWidth; ++x) {
+                const Place p = place(c.n, xs, ys, x, y);
+                const uint8_t got = cv.page.px[y][x];
+                // Nearer the outline the cut's rounding and the outline's pixels may differ.
+                wrong += p.distance > 1 && got != (p.inside ? 3 : 0);
+            }
+        EXPECT_EQ(wrong, 0) << c.n << " vertices from " << c.xy[0] << "," << c.xy[1];
+    }
+}
+
 TEST(FillPoly, NonFiniteVertexDrawsNothing) {
     const double nan = std::nan("");
     const double cases[][8] = {
@@ -289,10 +400,6 @@ TEST(FillPoly, NonFiniteVertexDrawsNothing) {
 }
 
 namespace {
-
-// The colours a polygon is drawn in: one for fill and outline (the shaded
-// viewer's faces), and two.
-constexpr uint8_t kColourPairs[][2] = {{6, 6}, {3, 5}};
 
 // An octagon on the page, and what lies past its eight vertices.
 constexpr double kOctagon[] = {100, 50, 150, 40, 200, 60, 220, 110, 200, 160, 150, 170, 100, 150, 90, 100};
