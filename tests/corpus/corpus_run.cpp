@@ -228,9 +228,12 @@ void seen(const pc::Page& page, const uint32_t rgb[16], long number, void* ctx) 
     run->hashes.push_back(h);
     if (run->expected != nullptr && run->keep < 0) {
         const auto& kept = *run->expected;
-        if (number >= static_cast<long>(kept.size()) || kept[number] != h) {
+        if (number >= static_cast<long>(kept.size())) {
+            // More pages than kept: the count says so.
+        } else if (kept[number] != h) {
             run->keep = number;
-        } else if (run->repeats[h] > 1 && run->seen_before.count(h) == 0 && run->seen_before.size() < 32) {
+        } else if (const auto r = run->repeats.find(h); r != run->repeats.end() && r->second > 1 &&
+                   run->seen_before.count(h) == 0 && run->seen_before.size() < 32) {
             run->seen_before[h] = copy(page, rgb);
         }
     }
@@ -352,10 +355,7 @@ int check(const std::vector<Script>& scripts, const std::map<std::string, Kept>&
         const bool written = pc::write_page_png(png.c_str(), run.page->page, run.page->rgb, &error);
         std::printf("%s: page %ld of %ld differs from the kept one; it is %s\n", s.name.c_str(), run.keep,
                     k->second.shown, written ? png.c_str() : ("not written: " + error).c_str());
-        const auto& kept_hashes = k->second.hashes;
-        const auto before = run.keep < static_cast<long>(kept_hashes.size())
-                                ? run.seen_before.find(kept_hashes[run.keep])
-                                : run.seen_before.end();
+        const auto before = run.seen_before.find(k->second.hashes[run.keep]);
         if (before != run.seen_before.end()) {
             std::printf("  the kept page is one shown before: ");
             first_difference(*run.page, *before->second);
