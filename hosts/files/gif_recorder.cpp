@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -151,7 +152,10 @@ GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behi
     } else {
         EGifSetGifVersion(m.gif, true);
     }
-    m.encoder = std::thread([&m] { m.run(); });
+    m.encoder = std::thread([&m] {
+        pthread_setname_np(pthread_self(), kEncoderThreadName);  // for top -H and the benchmarks
+        m.run();
+    });
 }
 
 GifRecorder::~GifRecorder() {
