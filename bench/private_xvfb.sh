@@ -4,6 +4,8 @@
 # folder go. Also what they measure with:
 #   cpu_ns PID         CPU time of all the process's threads, in ns (finer
 #                      than the clock ticks of /proc/PID/stat)
+#   thread_cpu_ns PID  the same by thread, as three numbers: the main
+#                      thread's, the GIF encoder's (ring-gif) and the rest's
 #   start_counted BUILD CMD...
 #                      runs CMD with BUILD's present counter preloaded, as
 #                      $prog, and waits for its window, as $win
@@ -49,6 +51,20 @@ export DISPLAY=":$(head -n 1 "$tmp/display")"
 unset WAYLAND_DISPLAY
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
+thread_cpu_ns() {
+    local task main=0 encoder=0 other=0 ns
+    for task in /proc/"$1"/task/*; do
+        ns=$(awk '{ print $1 }' "$task/schedstat" 2>/dev/null) || continue
+        if [[ ${task##*/} == "$1" ]]; then
+            main=$((main + ns))
+        elif [[ $(cat "$task/comm" 2>/dev/null) == ring-gif ]]; then
+            encoder=$((encoder + ns))
+        else
+            other=$((other + ns))
+        fi
+    done
+    echo "$main $encoder $other"
+}
 presented() { od -An -tu8 "$tmp/count" | tr -d ' '; }
 start_counted() {
     local build=$1

@@ -1,8 +1,8 @@
 // Ten seconds of each viewer recorded as a GIF on the headless host, every
 // page handed to the encoder (it waits rather than drops), beside the same
-// ten seconds unrecorded: what recording adds to the process's CPU (both
-// threads) for each page shown, the encoder thread's CPU time for a second
-// of recording, the file's size and its frames.
+// ten seconds unrecorded: each thread's CPU for each page shown (the main
+// thread's, which runs the viewer, plain and recorded; the encoder thread's;
+// and the whole process's, every thread), the file's size and its frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +24,14 @@ double process_cpu_seconds() {
     getrusage(RUSAGE_SELF, &ru);
     auto s = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
     return s(ru.ru_utime) + s(ru.ru_stime);
+}
+
+// The calling thread's own CPU: the viewer runs on the thread that calls
+// run_program, and the recorder measures its encoder thread the same way.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
 // Counts the pages shown, and hands them on to a recording if there is one.
@@ -58,7 +66,9 @@ void record_ten_seconds(benchmark::State& state, const char* keys, Viewer viewer
     pc::RecordSummary s;
     double recorded = 0;
     long pages = 0;
-    std::vector<double> plain_ms, recorded_ms;  // process CPU a page shown
+    // CPU a page shown, in microseconds: the main thread's and the whole
+    // process's, plain and recorded, and the encoder thread's.
+    std::vector<double> main_us[2], process_us[2], encoder_us;
     for (auto _ : state) {
         // The same run unrecorded, then recorded.
         for (const bool record : {false, true}) {
@@ -71,12 +81,14 @@ void record_ten_seconds(benchmark::State& state, const char* keys, Viewer viewer
             host.limit_seconds(10.0);
             if (record && !recording.start(path)) return state.SkipWithError("cannot create the file");
             host.observe(&counted);
-            const double cpu0 = process_cpu_seconds();
+            const double cpu0 = process_cpu_seconds(), main0 = thread_cpu_seconds();
             pc::run_program(&host, viewer);
-            const double ms = (process_cpu_seconds() - cpu0) * 1e3 / std::max(counted.count, 1L);
-            (record ? recorded_ms : plain_ms).push_back(ms);
+            const double per_page = 1e6 / static_cast<double>(std::max(counted.count, 1L));
+            main_us[record].push_back((thread_cpu_seconds() - main0) * per_page);
+            process_us[record].push_back((process_cpu_seconds() - cpu0) * per_page);
             if (!record) continue;
             s = recording.summary();
+            encoder_us.push_back(s.encode_seconds * per_page);
             recorded = host.seconds();
             pages = counted.count;
             if (!s.ok() || !s.stopped_by.empty()) return state.SkipWithError("the recording failed");
@@ -87,9 +99,12 @@ void record_ten_seconds(benchmark::State& state, const char* keys, Viewer viewer
     state.counters["gif_frames"] = static_cast<double>(s.frames);
     state.counters["gif_seconds"] = s.centiseconds / 100.0;
     state.counters["bytes"] = static_cast<double>(s.bytes);
-    state.counters["encode_cpu_per_s"] = s.encode_seconds / recorded;
-    state.counters["plain_ms_per_page"] = median(plain_ms);
-    state.counters["recorded_ms_per_page"] = median(recorded_ms);
+    state.counters["encoder_cpu_per_s"] = s.encode_seconds / recorded;
+    state.counters["main_us_per_page_plain"] = median(main_us[0]);
+    state.counters["main_us_per_page_recorded"] = median(main_us[1]);
+    state.counters["encoder_us_per_page"] = median(encoder_us);
+    state.counters["process_us_per_page_plain"] = median(process_us[0]);
+    state.counters["process_us_per_page_recorded"] = median(process_us[1]);
 }
 
 // Every program as it starts (its start keys typed), and the wire viewer's

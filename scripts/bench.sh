@@ -43,8 +43,9 @@ run frame_bench "$min_time" | python3 "$tables" frame
 echo
 run present_bench "$(awk -v t="$min_time" 'BEGIN { print t / 2 }')" | python3 "$tables" present
 echo
-# Ten seconds of each viewer recorded: the encoder's CPU time a recorded
-# second, the file's size and frames.
+# Ten seconds of each viewer recorded: the CPU a page of the main thread
+# (plain and recorded), of the encoder thread and of the whole process, the
+# file's size and frames.
 "$build/bench/record_bench" --benchmark_format=json 2>/dev/null | python3 "$tables" record
 
 # The rest is not in the quick run: a window each, and the browser build.
@@ -56,7 +57,8 @@ bench/binary_size.sh "$build"
 echo
 bench/first_frame.sh "$build"
 echo
-# What recording adds to each viewer's CPU a frame in a window at 960 x 720.
+# What recording adds to each viewer's CPU a frame in a window at 960 x 720,
+# by thread (main, encoder, other) and the X server's.
 bench/record_window.sh "$build"
 # The window's own CPU a frame beside the prototype's that scales straight
 # into the window's surface, each filter (bench/window_cost.sh).

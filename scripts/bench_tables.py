@@ -98,15 +98,24 @@ def present(rows, reps):
 
 
 def record(rows, reps):
+    """Microseconds of CPU a page shown, by thread: the main thread (the
+    viewer) plain and recorded, the encoder thread, and what recording adds
+    to each and to the whole process (every thread)."""
     need(rows, "recording benchmarks")
-    goal = 0.2
-    print(f"{'ten seconds recorded':<24} {'frames':>7} {'bytes':>9} {'encoder CPU/s':>14} "
-          f"{'ms/page plain':>14} {'recorded':>9} {'recording':>10} {'goal':>6}")
+    goal = 200  # us a frame
+    print(f"{'ten seconds recorded':<22} {'frames':>6} {'bytes':>9} | {'main thread us/page':^26} | "
+          f"{'encoder':>7} | {'process, all threads':^20} | {'goal':>4}")
+    print(f"{'':<22} {'':>6} {'':>9} | {'plain':>8} {'recorded':>8} {'added':>8} | "
+          f"{'us/page':>7} | {'plain':>6} {'added':>6} {'=sum':>6} | {'':>4}")
     for name, run in rows:
-        added = run['recorded_ms_per_page'] - run['plain_ms_per_page']
-        print(f"{name.split('/')[0].removeprefix('BM_'):<24} {run['gif_frames']:>7.0f} {run['bytes']:>9.0f} "
-              f"{run['encode_cpu_per_s']:>14.4f} {run['plain_ms_per_page']:>14.3f} "
-              f"{run['recorded_ms_per_page']:>9.3f} {added:>10.3f} {goal:>6.1f}")
+        main_added = run['main_us_per_page_recorded'] - run['main_us_per_page_plain']
+        process_added = run['process_us_per_page_recorded'] - run['process_us_per_page_plain']
+        print(f"{name.split('/')[0].removeprefix('BM_'):<22} {run['gif_frames']:>6.0f} {run['bytes']:>9.0f} | "
+              f"{run['main_us_per_page_plain']:>8.2f} {run['main_us_per_page_recorded']:>8.2f} {main_added:>8.2f} | "
+              f"{run['encoder_us_per_page']:>7.1f} | {run['process_us_per_page_plain']:>6.1f} {process_added:>6.1f} "
+              f"{main_added + run['encoder_us_per_page']:>6.1f} | {goal:>4}")
+    print("(main: the thread that runs the viewer; encoder: the recorder's thread; process: every thread,"
+          " from getrusage; =sum: main added + encoder)")
 
 
 def main():

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -142,7 +143,11 @@ GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behi
     if (getrlimit(RLIMIT_FSIZE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
         limit = std::min(limit, static_cast<size_t>(rl.rlim_cur));
     m.limit = limit;
-    if (where == Encoder::OwnThread) m.encoder = std::thread([&m] { m.run(); });
+    if (where == Encoder::OwnThread)
+        m.encoder = std::thread([&m] {
+            pthread_setname_np(pthread_self(), kEncoderThreadName);  // for top -H and the benchmarks
+            m.run();
+        });
 }
 
 GifRecorder::~GifRecorder() {

@@ -24,6 +24,9 @@ struct RecordSummary {
     bool ok() const { return frames > 0; }
 };
 
+// The encoder thread's name, as /proc/PID/task/TID/comm gives it.
+inline constexpr char kEncoderThreadName[] = "ring-gif";
+
 class GifRecorder {
   public:
     // The default size limit of a recording.
