@@ -42,7 +42,7 @@ class EdgeInput {
             case 1: v = hi - off; break;
             case 2:
                 if (near.size() != 0) {
-                    v = near.begin()[(b >> 3 & 7) % near.size()] + (off & 3) - 1;  // -1, 0, +1, +2
+                    v = near.begin()[byte() % near.size()] + (off & 3) - 1;  // -1, 0, +1, +2
                     break;
                 }
                 [[fallthrough]];
@@ -78,9 +78,19 @@ class EdgeInput {
     size_t n_;
 };
 
-// Bytes of a picture, w x h from first, rows stride apart: runs of one
-// colour (up to 8 lengths and colours from the input, over and over, a row
-// going on where the last ended), noise, alternating columns or one colour.
+// 16 colours (0x..RRGGBB, the high byte too): each a colour of its own
+// unless the input says otherwise, so that a wrong pixel shows.
+inline void palette(EdgeInput& in, uint32_t rgb[16]) {
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t k = in.byte();
+        const uint32_t own = static_cast<uint32_t>(i) * 0x0F1E2Du ^ 0x00A05000u;
+        rgb[i] = k < 128 ? own : k < 160 ? 0u : k < 192 ? 0xFFFFFFFFu : in.u32();
+    }
+}
+
+// Bytes of a picture, w x h from first, rows stride apart: noise, runs of
+// one colour (up to 8 lengths and colours from the input, over and over, a
+// row going on where the last ended), alternating columns or one colour.
 // Whole bytes: the high bits of a colour number are there to be ignored.
 inline void paint(EdgeInput& in, uint8_t* first, std::ptrdiff_t stride, int w, int h) {
     const uint8_t kind = in.byte();
@@ -96,7 +106,17 @@ inline void paint(EdgeInput& in, uint8_t* first, std::ptrdiff_t stride, int w, i
     for (int y = 0; y < h; ++y) {
         uint8_t* row = first + y * stride;
         switch (kind % 4) {
-            case 0:
+            case 0:  // noise, four pixels a step of xorshift (also where the input ran
+                     // out); of two colours where the first run's length is even
+                for (int x = 0; x < w; x += 4) {
+                    seed ^= seed << 13;
+                    seed ^= seed >> 17;
+                    seed ^= seed << 5;
+                    const uint32_t four = length[0] % 2 == 0 ? seed & 0x01010101u : seed;
+                    std::memcpy(row + x, &four, static_cast<size_t>(w - x < 4 ? w - x : 4));
+                }
+                break;
+            case 1:  // the runs
                 for (int x = 0; x < w;) {
                     const int n = left < w - x ? left : w - x;
                     std::memset(row + x, colour[run], static_cast<size_t>(n));
@@ -106,15 +126,6 @@ inline void paint(EdgeInput& in, uint8_t* first, std::ptrdiff_t stride, int w, i
                         run = run + 1 < runs ? run + 1 : 0;
                         left = length[run];
                     }
-                }
-                break;
-            case 1:  // four pixels a step of xorshift: two colours where the first run's length is even
-                for (int x = 0; x < w; x += 4) {
-                    seed ^= seed << 13;
-                    seed ^= seed >> 17;
-                    seed ^= seed << 5;
-                    const uint32_t four = length[0] % 2 == 0 ? seed & 0x01010101u : seed;
-                    std::memcpy(row + x, &four, static_cast<size_t>(w - x < 4 ? w - x : 4));
                 }
                 break;
             case 2:  // columns that alternate, as wide as the first run

@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint32_t> want, got;
     fuzz::EdgeInput in(data, size);
     uint32_t rgb[16];
-    for (uint32_t& c : rgb) {
-        const uint8_t k = in.byte();
-        c = k < 64 ? 0x000000u : k < 128 ? 0xFFFFFFFFu : in.u32();
-    }
+    fuzz::palette(in, rgb);
     fuzz::paint(in, &page.px[0][0], pc::kPageWidth, pc::kPageWidth, pc::kPageHeight);
     const size_t stride = pc::kPageWidth + static_cast<size_t>(in.in_range(0, 17, {4}));
     const size_t n = stride * pc::kPageHeight;

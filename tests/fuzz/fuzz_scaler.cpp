@@ -69,9 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint32_t> want, want_b, got;
     fuzz::EdgeInput in(data, size);
 
-    const auto filter = static_cast<pc::Filter>(in.byte() % 3);
-    const int out_w = static_cast<int>(in.in_range(0, 1400, {1, 8, 320, 467, 640, 700, 853, 934, 1280}));
-    const int out_h = static_cast<int>(in.in_range(0, 1050, {1, 6, 240, 350, 480, 525, 700, 960}));
+    const uint8_t how = in.byte();
+    const auto filter = static_cast<pc::Filter>(how % 3);
+    int out_w, out_h;
+    if (how & 4) {
+        // An output as wide as a picture width near where the vector kernels
+        // change their way (groups of columns fit from 299, lanes from 640,
+        // and on and off up to 852), and a little higher than 4:3.
+        out_w = static_cast<int>(in.in_range(1, 1400, {8, 299, 320, 467, 640, 768, 800, 833, 841, 849, 852, 960, 1280}));
+        out_h = out_w * 3 / 4 + static_cast<int>(in.in_range(0, 9));
+    } else {
+        out_w = static_cast<int>(in.in_range(0, 1400, {1, 8, 320, 467, 640, 700, 853, 934, 1280}));
+        out_h = static_cast<int>(in.in_range(0, 1050, {1, 6, 240, 350, 480, 525, 700, 960}));
+    }
     const pc::ScalePlan plan = pc::make_scale_plan(filter, out_w, out_h);
     const pc::Rect pic = plan.picture;
     if (pic.w <= 0) return 0;
@@ -79,10 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t pitch = static_cast<size_t>(stride) * 4;
 
     uint32_t rgb[16];
-    for (uint32_t& c : rgb) {
-        const uint8_t k = in.byte();
-        c = k < 64 ? 0x000000u : k < 128 ? 0xFFFFFFFFu : k < 160 ? 0xFF00FFu : in.u32();
-    }
+    fuzz::palette(in, rgb);
     // Colour numbers with their high bits too: the scaler must ignore them.
     fuzz::paint(in, &a.px[0][0], pc::kPageWidth, pc::kPageWidth, pc::kPageHeight);
     b = a;
