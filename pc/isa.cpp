@@ -44,8 +44,8 @@ Isa from_environment() {
     return chosen;
 }
 
-// -1 until a test or fuzz target picks a path; the setting's otherwise.
-std::atomic<int> g_chosen{-1};
+// The path in force; -1 until the setting is read or a test picks one.
+std::atomic<int> g_in_force{-1};
 
 }  // namespace
 
@@ -81,15 +81,17 @@ Isa isa_for_setting(const char* value, Isa best, std::string* message) {
 }
 
 Isa isa() {
-    const int chosen = g_chosen.load(std::memory_order_relaxed);
-    if (chosen >= 0) return static_cast<Isa>(chosen);
+    const int in_force = g_in_force.load(std::memory_order_relaxed);
+    if (in_force >= 0) return static_cast<Isa>(in_force);
     static const Isa setting = from_environment();  // read and told once
-    return setting;
+    int unread = -1;
+    g_in_force.compare_exchange_strong(unread, static_cast<int>(setting));  // unless a test picked one meanwhile
+    return static_cast<Isa>(g_in_force.load(std::memory_order_relaxed));
 }
 
 Isa use_isa(Isa wanted) {
     const Isa taken = wanted <= isa_of_processor() ? wanted : isa_of_processor();
-    g_chosen.store(static_cast<int>(taken), std::memory_order_relaxed);
+    g_in_force.store(static_cast<int>(taken), std::memory_order_relaxed);
     return taken;
 }
 
