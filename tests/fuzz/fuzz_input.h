@@ -27,32 +27,18 @@ class EdgeInput {
         for (int i = 0; i < 4; ++i) v = v << 8 | byte();
         return v;
     }
-    bool empty() const { return n_ == 0; }
-
     // lo .. hi (lo <= hi): a quarter of the time within 8 of lo, a quarter
     // within 8 of hi, a quarter beside one of `near` (cut to the range),
     // otherwise anywhere.
     long long in_range(long long lo, long long hi, std::initializer_list<long long> near = {}) {
-        const uint8_t b = byte();
-        const long long off = b & 7;
-        const unsigned long long span = static_cast<unsigned long long>(hi - lo);
-        long long v;
-        switch (b >> 6) {
-            case 0: v = lo + off; break;
-            case 1: v = hi - off; break;
-            case 2:
-                if (near.size() != 0) {
-                    v = near.begin()[byte() % near.size()] + (off & 3) - 1;  // -1, 0, +1, +2
-                    break;
-                }
-                [[fallthrough]];
-            default: {
-                const uint64_t r = uint64_t{u32()} << 32 | u32();
-                return lo + static_cast<long long>(span == ~0ull ? r : r % (span + 1));
-            }
-        }
-        return v < lo ? lo : v > hi ? hi : v;
+        return pick(lo, hi, near, true);
     }
+    // The same for a size whose largest is only where the fuzzing stops
+    // (no edge of the code): beside one of `near` for half of the time.
+    long long size(long long lo, long long hi, std::initializer_list<long long> near) {
+        return pick(lo, hi, near, false);
+    }
+    bool empty() const { return n_ == 0; }
 
     // Any float, half the time one of the awkward ones.
     float any_float() {
@@ -74,6 +60,33 @@ class EdgeInput {
     }
 
   private:
+    long long pick(long long lo, long long hi, std::initializer_list<long long> near, bool high_end) {
+        const uint8_t b = byte();
+        const long long off = b & 7;
+        const unsigned long long span = static_cast<unsigned long long>(hi - lo);
+        long long v;
+        switch (b >> 6) {
+            case 0: v = lo + off; break;
+            case 1:
+                if (high_end) {
+                    v = hi - off;
+                    break;
+                }
+                [[fallthrough]];
+            case 2:
+                if (near.size() != 0) {
+                    v = near.begin()[byte() % near.size()] + (off & 3) - 1;  // -1, 0, +1, +2
+                    break;
+                }
+                [[fallthrough]];
+            default: {
+                const uint64_t r = uint64_t{u32()} << 32 | u32();
+                return lo + static_cast<long long>(span == ~0ull ? r : r % (span + 1));
+            }
+        }
+        return v < lo ? lo : v > hi ? hi : v;
+    }
+
     const uint8_t* p_;
     size_t n_;
 };

@@ -76,12 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // An output as wide as a picture width near where the vector kernels
         // change their way (groups of columns fit from 299, lanes from 640,
         // and on and off up to 852), and a little higher than 4:3.
-        out_w = static_cast<int>(in.in_range(1, 1400, {8, 299, 320, 467, 640, 768, 800, 833, 841, 849, 852, 960, 1280}));
+        out_w = static_cast<int>(in.size(1, 1100, {8, 299, 320, 467, 640, 768, 800, 833, 841, 849, 852, 960}));
         out_h = out_w * 3 / 4 + static_cast<int>(in.in_range(0, 9));
     } else {
-        out_w = static_cast<int>(in.in_range(0, 1400, {1, 8, 320, 467, 640, 700, 853, 934, 1280}));
-        out_h = static_cast<int>(in.in_range(0, 1050, {1, 6, 240, 350, 480, 525, 700, 960}));
+        out_w = static_cast<int>(in.size(0, 1100, {1, 8, 320, 467, 640, 700, 853, 934}));
+        out_h = static_cast<int>(in.size(0, 825, {1, 6, 240, 350, 480, 525, 700}));
     }
+    // Up to 1100 x 825: from 852 wide on, every column plan is one the
+    // kernels have met (lanes fit), and larger pictures only cost time.
     const pc::ScalePlan plan = pc::make_scale_plan(filter, out_w, out_h);
     const pc::Rect pic = plan.picture;
     if (pic.w <= 0) return 0;
