@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/isa_context.h"
 #include "pc/font.h"
 #include "pc/graphics.h"
 #include "pc/page.h"

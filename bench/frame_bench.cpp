@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "bench/isa_context.h"
 #include "hosts/files/gif_recorder.h"
 #include "hosts/headless/headless.h"
 #include "pc/keys.h"

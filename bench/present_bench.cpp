@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/isa_context.h"
 #include "hosts/scaler/scaler.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/isa_context.h"
 #include "hosts/headless/headless.h"
 #include "hosts/headless/recording.h"
 #include "tools/programs.h"

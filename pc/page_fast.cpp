@@ -10,6 +10,7 @@
 #define RING_HAVE_AVX512 1
 #endif
 
+#include "pc/isa.h"
 #include "pc/page_paths.h"
 
 namespace pc::paths {
@@ -346,9 +347,7 @@ RING_AVX512 __attribute__((flatten)) bool convex_masked(Page* page, int n, const
 
 bool masked_spans_available() {
 #ifdef RING_HAVE_AVX512
-    static const bool have = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("bmi2");
-    return have;
+    return isa_allows(Isa::avx512);
 #else
     return false;
 #endif

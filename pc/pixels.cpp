@@ -2,6 +2,8 @@
 // the processor has them (SSSE3), a table lookup elsewhere.
 #include "pc/pixels.h"
 
+#include "pc/isa.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define RING_HAVE_X86 1
@@ -60,8 +62,7 @@ __attribute__((target("ssse3"))) void to_pixels_ssse3(const Page& page, const ui
 
 void page_to_pixels(const Page& page, const uint32_t rgb[16], uint32_t* dst, size_t pitch) {
 #ifdef RING_HAVE_X86
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3) {
+    if (isa_allows(Isa::avx2)) {  // SSSE3, which every AVX2 processor has
         to_pixels_ssse3(page, rgb, dst, pitch);
         return;
     }

@@ -12,6 +12,17 @@ scripts/setup.sh
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
+# The tests that draw frames and pictures again under each other fast path
+# this processor has (RING_ISA), so that every kernel's dispatch is tested.
+isa_paths=build/tests/pc/isa_paths
+in_force=$("$isa_paths" --in-force)
+for isa in $("$isa_paths"); do
+  [ "$isa" != "$in_force" ] || continue
+  echo "== the picture tests with RING_ISA=$isa"
+  [ "$(RING_ISA=$isa "$isa_paths" --in-force)" = "$isa" ]
+  RING_ISA=$isa ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 -L pictures
+done
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRING_SANITIZE=ON -DRING_BENCH=OFF -DRING_WERROR=ON >/dev/null

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "pc/graphics.h"
+#include "pc/isa.h"
 #include "solidring/measure_fast.h"
 #include "solidring/surface.h"
 
@@ -146,10 +147,12 @@ void measure_with(indexed_pass measure, objekt* ob, const ring::vektor* augpos, 
 void measure_faces(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,
                    float zoom) {
 #if RING_MEASURE_FAST
-    measure_with(measure_indexed_fast, ob, augpos, rotmat, f, zoom);
-#else
-    measure_with(measure_indexed, ob, augpos, rotmat, f, zoom);
+    if (pc::isa_allows(pc::Isa::sse2)) {
+        measure_with(measure_indexed_fast, ob, augpos, rotmat, f, zoom);
+        return;
+    }
 #endif
+    measure_with(measure_indexed, ob, augpos, rotmat, f, zoom);
 }
 
 void measure_faces_plain(objekt* ob, const ring::vektor* augpos, const ring::matrix* rotmat, float f,

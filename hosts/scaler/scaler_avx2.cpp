@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hosts/scaler/scaler_kernels.h"
+#include "pc/isa.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -217,8 +218,7 @@ __attribute__((target("avx2"))) void mix_rows_avx2(const uint32_t* a, const uint
 
 bool avx2_kernels(Kernels* k) {
 #ifdef RING_HAVE_X86
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (isa_allows(Isa::avx2)) {
         *k = {row_avx2, mix_rows_avx2};
         return true;
     }
