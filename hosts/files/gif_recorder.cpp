@@ -145,7 +145,9 @@ GifRecorder::GifRecorder(int fd, std::string path, size_t limit, WhenBehind behi
     m.limit = limit;
     if (where == Encoder::OwnThread)
         m.encoder = std::thread([&m] {
+#ifndef __EMSCRIPTEN__  // the page's module has no threads, and encodes on the caller's
             pthread_setname_np(pthread_self(), kEncoderThreadName);  // for top -H and the benchmarks
+#endif
             m.run();
         });
 }
