@@ -60,4 +60,4 @@ for ((b = 0; b < ${#builds[@]}; b++)); do
         awk -v l="$label $program" -v p="$p" -v q="$q" 'BEGIN { printf "%-22s %10.3f %10.3f %10.3f %6.1f\n", l, p, q, q - p, 0.2 }'
     done
 done
-echo "(medians of $rounds rounds of $secs s; the program's own CPU, all its threads)"
+echo "(medians of $rounds round$(((rounds == 1)) || echo s) of $secs s; the program's own CPU, all its threads)"

@@ -204,7 +204,8 @@ function stopRecording() {
   rec.video.stop().then(({ blob, ext, ms, dropped }) => {
     const name = ext === 'webm' ? rec.name : rec.name.replace(/webm$/, ext);
     download(blob, name);
-    const lost = dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
+    const lost = dropped === 1 ? '; 1 page came faster than it could be encoded and is missing'
+      : dropped ? `; ${dropped} pages came faster than they could be encoded and are missing` : '';
     say(`Saved ${name} (${(ms / 1000).toFixed(1)} s${lost}).`);
   }, (e) => say(`The recording could not be saved: ${e.message}`));
 }
