@@ -1,0 +1,29 @@
+# Read by cpack before it writes the Debian package.
+
+# The files' times are the release's (its changelog entry), so that two
+# builds of one release give the same package; a SOURCE_DATE_EPOCH that the
+# caller set wins.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_RING_RELEASE_EPOCH})
+endif()
+
+# Without these cpack would write a package without Depends (its programs
+# then fail elsewhere for want of libSDL2) or stop halfway: say what to
+# install instead.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(missing)
+  foreach(tool_package IN ITEMS "file:file" "dpkg-shlibdeps:dpkg-dev")
+    string(REPLACE ":" ";" pair ${tool_package})
+    list(GET pair 0 tool)
+    list(GET pair 1 package)
+    find_program(RING_HAS_${tool} ${tool} NO_CACHE)
+    if(NOT RING_HAS_${tool})
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing " " missing)
+    message(FATAL_ERROR "cpack -G DEB needs ${missing}, which finds the package's Depends: "
+                        "sudo apt-get install ${missing}")
+  endif()
+endif()
