@@ -28,7 +28,7 @@ build() {
     umask "$mask"
     export TZ=$zone
     cd "$tree"
-    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc >"$work/$name/dpkg-buildpackage.log" 2>&1 ||
+    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc -Pnocheck >"$work/$name/dpkg-buildpackage.log" 2>&1 ||
       { tail -n 30 "$work/$name/dpkg-buildpackage.log" >&2; exit 1; }
     cmake -S . -B build -DRING_TESTS=OFF -DRING_BENCH=OFF >"$work/$name/cmake.log" 2>&1 &&
       cmake --build build -j"$jobs" >>"$work/$name/cmake.log" 2>&1 &&
