@@ -6,7 +6,8 @@
 #
 #   scripts/reproducible.sh [WORK_DIR]
 #
-# Prints the checksums of both builds; on a difference, what differs.
+# Prints the checksums of both builds; on a difference, what differs. Also
+# wants the two routes' packages to hold the same files in the same places.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${RING_JOBS:-$(nproc)}
@@ -68,6 +69,12 @@ for pkg in $(cd "$work/first" && find cpack debian -type f | sort); do
     fi
   fi
 done
+# The README's package and Debian's: the same paths, modes and links.
+contents() { dpkg-deb -c "$1" | awk '$6 != "./" { print $1, $6, $7, $8 }' | sort -k2; }
+if ! diff <(contents "$work"/first/cpack/*.deb) <(contents "$work"/first/debian/ringviewers_*.deb); then
+  echo "reproducible: cpack's package and dpkg-buildpackage's hold other files" >&2
+  status=1
+fi
 if ((status == 0)); then
   echo "reproducible: the two builds gave the same packages"
 else
