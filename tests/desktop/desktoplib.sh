@@ -5,6 +5,11 @@
 
 PROGRAMS=(wirering wirering-b solidring)
 ICON_SIZES=(16 24 32 48 64 128 256)
+# Laid out as Debian lays out games; ring-record is installed beside the
+# programs, and lintian's overrides where the package keeps them.
+GAMES=games
+DATA=share/games/ringviewers
+EXTRA_FILES=("$GAMES/ring-record" share/man/man6/ring-record.6.gz share/lintian/overrides/ringviewers)
 
 # Starts BIN_DIR/PROGRAM in DIR without BGIPATH (HOME=DIR), waits for its
 # first frame (the wire toroid, or solidring's help box), quits it with q
@@ -26,11 +31,6 @@ first_frame_drawn() {
 
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 DOC_FILES=(share/doc/ringviewers/README share/doc/ringviewers/copyright share/doc/ringviewers/changelog.gz)
-# Laid out as Debian lays out games; ring-record is installed beside the
-# programs, and lintian's overrides where the package keeps them.
-GAMES=games
-DATA=share/games/ringviewers
-EXTRA_FILES=("$GAMES/ring-record" share/man/man6/ring-record.6.gz share/lintian/overrides/ringviewers)
 
 # The AppStream file of PROGRAM, named for its component id.
 metainfo_name() { echo "invalid.ringviewers.${1//-/_}.metainfo.xml"; }
