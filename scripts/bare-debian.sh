@@ -4,7 +4,8 @@
 # commit cloned into it, and the README's own commands run there in order:
 # the Install steps (apt-get line, build, install, cpack, apt install and
 # remove, the uninstall target), then its two commands, scripts/run.sh
-# (with --version: the chroot has no display) and scripts/test.sh.
+# (with --version: the chroot has no display) and scripts/test.sh; and the
+# source package's build as the README gives it.
 #
 #   scripts/bare-debian.sh [WORK_DIR]     (as root; slow: a full test run)
 #
@@ -61,7 +62,8 @@ readme_line() {  # the first indented line of README.md that starts with $1
   line=$(grep -m1 -E "^    (sudo )?$1" "$root/README.md") || { echo "bare-debian: no '$1' in the README" >&2; exit 1; }
   line=${line#    }
   line=${line#sudo }
-  echo "${line%%  #*}"
+  line=${line%%  #*}
+  echo "${line%"${line##*[! ]}"}"
 }
 apt_line=$(readme_line "apt-get install")
 # A bare -j is as many jobs as there are files: the chroot takes its count.
@@ -74,6 +76,8 @@ cpack_line=$(readme_line "cd build && cpack -G DEB")
 deb=$(grep -m1 -oE "ringviewers_[^ ]*_amd64\.deb" "$root/README.md")
 apt_install_line=$(readme_line "apt install ./")
 apt_remove_line=$(readme_line "apt remove")
+build_dep_line=$(readme_line "apt-get build-dep")
+dpkg_buildpackage_line=$(readme_line "dpkg-buildpackage")
 [[ $apt_line == *" file"* && $apt_line == *" dpkg-dev"* ]] ||
   { echo "bare-debian: the README's apt-get line lacks file or dpkg-dev" >&2; exit 1; }
 
@@ -108,6 +112,7 @@ $apt_line -y -qq >/dev/null
 step "Install: $build_line"
 $build_line >/dev/null
 step "Install: $install_line"
+find /usr/local ! -type d | sort >/root/usr-local.before
 $install_line >/dev/null
 /usr/local/games/wirering --version
 (cd /tmp && /usr/local/games/ring-record solidring 0.05 /tmp/installed.gif "keys: ")
@@ -116,7 +121,7 @@ step "packaging: $cpack_line"
 dpkg-deb -f build/$deb Depends | grep -q libsdl2 || fail "the package has no Depends on libsdl2"
 step "uninstall after cpack: $uninstall_line"
 $uninstall_line >/dev/null
-left=\$(find /usr/local ! -type d)
+left=\$(find /usr/local ! -type d | sort | comm -13 /root/usr-local.before -)
 [ -z "\$left" ] || fail "left after the uninstall: \$left"
 step "packaging: $apt_install_line (from build/)"
 (cd build && $apt_install_line -y -qq >/dev/null)
@@ -125,6 +130,13 @@ step "packaging: $apt_install_line (from build/)"
 step "packaging: $apt_remove_line"
 $apt_remove_line -y -qq >/dev/null
 [ ! -e /usr/games/wirering ] && [ ! -e /usr/share/games/ringviewers ] || fail "apt remove left the programs"
+
+step "the source package: $build_dep_line; $dpkg_buildpackage_line"
+$build_dep_line -y -qq >/dev/null
+DEB_BUILD_OPTIONS=parallel=$jobs $dpkg_buildpackage_line >/root/dpkg-buildpackage.log 2>&1 ||
+  { tail -n 30 /root/dpkg-buildpackage.log; fail "dpkg-buildpackage failed"; }
+grep -E "tests passed|^dpkg-buildpackage: info: (binary and source|full upload)" /root/dpkg-buildpackage.log
+ls ../ringviewers_*.dsc ../ringviewers_*_amd64.deb
 
 step "the first command: scripts/run.sh wirering --version"
 rm -rf build
