@@ -90,4 +90,10 @@ status=$?
 wl_check "status 1 without a driver file" test "$status" -eq 1
 want_text="Graphics error: Driver file RINGGFX.DRV not found in the current directory or in $moved/$DATA; point BGIPATH at the folder that holds it"
 [[ $(head -n 1 "$WL_TMP/err.out") == "$want_text" ]] || wl_fail "error text: $(head -n 1 "$WL_TMP/err.out")"
+# ring-record passes the viewer's reason on, and saves nothing.
+(cd "$home" && env -u BGIPATH "$moved/$GAMES/ring-record" wirering 0.1 "$WL_TMP/none.gif" >"$WL_TMP/rec.out" 2>&1)
+status=$?
+wl_check "ring-record's status without a driver file" test "$status" -eq 1
+[[ $(head -n 1 "$WL_TMP/rec.out") == "$want_text" ]] || wl_fail "ring-record's error text: $(head -n 1 "$WL_TMP/rec.out")"
+wl_check "ring-record saved nothing" test ! -e "$WL_TMP/none.gif"
 echo "PASS installed tree, started from elsewhere, moved prefix"
