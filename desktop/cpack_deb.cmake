@@ -1,4 +1,5 @@
 # Read by cpack before it writes the Debian package.
+cmake_policy(SET CMP0109 NEW)  # a tool is a file that may be run
 
 # The files' times are the release's (its changelog entry), so that two
 # builds of one release give the same package; a SOURCE_DATE_EPOCH that the

@@ -24,6 +24,28 @@ debs=("$out"/*.deb)
 deb=${debs[0]}
 wl_check "cpack left the uninstall's list alone" test "$(cat "$manifest" 2>/dev/null || echo "no manifest")" = "$manifest_before"
 
+# --- Without file or dpkg-shlibdeps cpack stops and names what to install ---
+# (they are hidden in a mount namespace of the test's own, where it may make one)
+if unshare --mount --propagation private true 2>/dev/null; then
+    while IFS='|' read -r hide want; do
+        refused=$WL_TMP/refused
+        rm -rf "$refused"
+        unshare --mount --propagation private bash -c \
+            'for t in $1; do mount --bind /dev/null "$(command -v "$t")" || exit 99; done
+             cpack --config "$2/CPackConfig.cmake" -G DEB -B "$3"' _ "$hide" "$BUILD" "$refused" \
+            >"$WL_TMP/refused.log" 2>&1
+        status=$?
+        [[ $status -ne 0 && $status -ne 99 ]] || wl_fail "cpack without $hide: status $status"
+        tr -s ' \n' ' ' <"$WL_TMP/refused.log" | grep -qF "without $want" ||
+            { cat "$WL_TMP/refused.log" >&2; wl_fail "cpack without $hide does not say: $want"; }
+        ! ls "$refused"/*.deb >/dev/null 2>&1 || wl_fail "cpack without $hide wrote a package"
+    done <<'CASES'
+file|file: sudo apt-get install file
+dpkg-shlibdeps|dpkg-shlibdeps: sudo apt-get install dpkg-dev
+file dpkg-shlibdeps|file and dpkg-shlibdeps: sudo apt-get install file dpkg-dev
+CASES
+fi
+
 # --- lintian: no error or warning; pedantic: no hardening tag ---
 lintian --fail-on error,warning "$deb" >"$WL_TMP/lintian.txt" 2>&1 ||
     { cat "$WL_TMP/lintian.txt" >&2; wl_fail "lintian finds errors or warnings"; }
