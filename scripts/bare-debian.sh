@@ -52,6 +52,12 @@ mount_in /dev --rbind /dev
 mount --make-rslave "$chroot_dir/dev"
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 
+# The certificate authorities that this machine's own network path needs
+# (added under /usr/local/share/ca-certificates), so that the chroot reaches
+# the npm registry as the machine does; public certificates only.
+mkdir -p "$chroot_dir/usr/local/share/ca-certificates"
+cp /usr/local/share/ca-certificates/*.crt "$chroot_dir/usr/local/share/ca-certificates/" 2>/dev/null || true
+
 # This commit, as a bundle that the user's clone is made from.
 git -C "$root" bundle create "$work/ringviewers.bundle" HEAD >/dev/null 2>&1
 cp "$work/ringviewers.bundle" "$chroot_dir/root/"
@@ -104,7 +110,7 @@ else
   [ "\$(cat /root/cpack-refused.status)" != 0 ] || fail "cpack wrote a package without file and dpkg-dev"
   grep -q "apt-get install file dpkg-dev" /root/cpack-refused.log || { cat /root/cpack-refused.log; fail "cpack did not say what to install"; }
   ! ls build/*.deb >/dev/null 2>&1 || fail "cpack left a package behind"
-  grep "needs" /root/cpack-refused.log
+  echo "cpack refused: \$(tr -s ' \n' ' ' </root/cpack-refused.log | grep -o 'cpack -G DEB cannot .*dpkg-dev')"
 fi
 
 step "Install: $apt_line"
@@ -137,6 +143,12 @@ DEB_BUILD_OPTIONS=parallel=$jobs $dpkg_buildpackage_line >/root/dpkg-buildpackag
   { tail -n 30 /root/dpkg-buildpackage.log; fail "dpkg-buildpackage failed"; }
 grep -E "tests passed|^dpkg-buildpackage: info: (binary and source|full upload)" /root/dpkg-buildpackage.log
 ls ../ringviewers_*.dsc ../ringviewers_*_amd64.deb
+
+if ls /usr/local/share/ca-certificates/*.crt >/dev/null 2>&1; then
+  apt-get install -y -qq ca-certificates >/dev/null
+  update-ca-certificates >/dev/null
+  export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+fi
 
 step "the first command: scripts/run.sh wirering --version"
 rm -rf build
