@@ -12,7 +12,8 @@
 # The chroot is made in WORK_DIR (default a new folder under /var/tmp) and
 # left there for a look; /proc, /sys, /dev, /dev/pts and /dev/shm are
 # mounted inside while it runs and unmounted on every exit. BARE_DEBIAN_MIRROR
-# names another Debian mirror; BARE_DEBIAN_JOBS (default 6) the build jobs.
+# and BARE_DEBIAN_SECURITY name other Debian mirrors; BARE_DEBIAN_JOBS
+# (default 6) the build jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "bare-debian: run as root (debootstrap and chroot need it)" >&2; exit 2; }
@@ -44,6 +45,11 @@ if [ ! -x "$chroot_dir/usr/bin/apt-get" ]; then
   debootstrap --variant=minbase bookworm "$chroot_dir" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
 fi
+# The suites an installed Debian 12 reads: debootstrap sets up the release
+# alone, without its updates and security fixes.
+security=${BARE_DEBIAN_SECURITY:-http://deb.debian.org/debian-security}
+printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s bookworm-security main\n' \
+  "$mirror" "$mirror" "$security" >"$chroot_dir/etc/apt/sources.list"
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 # The machine's /dev with its pts and shm, as a one-way copy: nothing done
