@@ -68,6 +68,6 @@ for config in "${configs[@]}"; do
         "$cpu" "$(minus "$cpu" "$proto_cpu")"
 done
 missed=$(awk '$2 == "-"' "$tmp/results" | wc -l)
-echo "(medians of $rounds rounds, from exec to the present sent; drawn: the first picture not all" \
+echo "(medians of $rounds round$(((rounds == 1)) || echo s), from exec to the present sent; drawn: the first picture not all" \
     "black; cpu: all threads' by then; goal: drawn within 30 ms of the prototype;" \
-    "$missed runs showed nothing in 10 s)"
+    "$missed run$(((missed == 1)) || echo s) showed nothing in 10 s)"

@@ -76,4 +76,4 @@ for ((b = 0; b < ${#builds[@]}; b++)); do
                 $5 + $6 + $7 + $8 - ($1 + $2 + $3 + $4), 0.2 }'
     done
 done
-echo "(medians of $rounds rounds of $secs s, each thread's column on its own)"
+echo "(medians of $rounds round$(((rounds == 1)) || echo s) of $secs s, each thread's column on its own)"

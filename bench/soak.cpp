@@ -74,10 +74,10 @@ int soak(const pc::Program& program, long frames, bool still) {
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%s: %ld frames in %.2f s, %.0f frames/s; resident %ld KiB after a tenth, %ld KiB "
+    std::printf("%s: %ld frame%s in %.2f s, %.0f frames/s; resident %ld KiB after a tenth, %ld KiB "
                 "at the end, peak %ld KiB\n",
-                program.name, host.shown(), s, host.shown() / s, p.rss_at_tenth, rss_kib(),
-                ru.ru_maxrss);
+                program.name, host.shown(), host.shown() == 1 ? "" : "s", s, host.shown() / s, p.rss_at_tenth,
+                rss_kib(), ru.ru_maxrss);
     return host.shown() >= frames ? 0 : 1;
 }
 

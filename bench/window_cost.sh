@@ -108,7 +108,7 @@ for config in "${configs[@]}"; do
     done
     echo
 done
-echo "($program; medians of $rounds rounds of ${secs} s; total = program + Xvfb; own = the program alone${PRIVATE_XVFB_PIN:+; on CPUs $PRIVATE_XVFB_PIN})"
+echo "($program; medians of $rounds round$(((rounds == 1)) || echo s) of ${secs} s; total = program + Xvfb; own = the program alone${PRIVATE_XVFB_PIN:+; on CPUs $PRIVATE_XVFB_PIN})"
 [[ -n ${WINDOW_COST_IDLE:-} ]] && exit 0
 
 # The program's own CPU a frame over the better prototype's, each filter
@@ -140,4 +140,4 @@ for config in "${configs[@]}"; do
     done
     echo
 done
-echo "(each round's own CPU over the better prototype's in that round; the median of $rounds rounds)"
+echo "(each round's own CPU over the better prototype's in that round; the median of $rounds round$(((rounds == 1)) || echo s))"

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libx11-dev libwayland-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool imagemagick x11-utils python3 weston xwayland
   desktop-file-utils dpkg-dev file binutils man-db lintian appstream
+  git debhelper
 )
 install_missing setup "${packages[@]}"
 

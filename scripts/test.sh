@@ -33,6 +33,9 @@ cmake --build build-asan -j"$jobs" >/dev/null
 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 -LE window
 ctest --test-dir build-asan --output-on-failure --timeout 300 -L sanitized
 
+echo "== two builds of this commit, each package the same byte for byte"
+scripts/reproducible.sh
+
 echo "== the browser version, in headless Chromium"
 bash web/test.sh
 

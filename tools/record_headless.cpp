@@ -9,14 +9,19 @@
 //   ext:N       a key without a character: 0, then scan code N
 //   wait:N      lets N refreshes pass (also while the viewer waits for a key)
 // The run always lasts SECONDS on the display's clock (70 or 60 refreshes a
-// second), and the same script always gives the same file.
+// second), and the same script always gives the same file. The driver file
+// is looked for as the programs look for it: BGIPATH, else the current
+// folder and the data folder installed beside ring-record.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "hosts/cli/install_paths.h"
 #include "hosts/headless/headless.h"
 #include "hosts/headless/recording.h"
+#include "pc/graphics.h"
 #include "pc/printable.h"
 #include "tools/programs.h"
 
@@ -81,10 +86,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     host.observe(&recording);
-    // The driver file of this build, unless the user names another folder.
-    setenv("BGIPATH", RING_BIN_DIR, 0);
+    pc::set_driver_folder(pc::installed_data_folder().c_str());
     pc::run_program(&host, [program] { return program->main(*program); });
     const pc::RecordSummary& s = recording.summary();
+    // A viewer that never showed a page said why on its console (no driver file).
+    if (!s.ok()) {
+        const std::string& text = host.text_output();
+        for (size_t at = 0; at < text.size();) {
+            const size_t eol = std::min(text.find('\n', at), text.size());
+            std::fprintf(stderr, "%s\n", pc::printable(text.substr(at, eol - at)).c_str());
+            at = eol + 1;
+        }
+    }
     std::fprintf(stderr, "%s\n", pc::describe(s).c_str());
     if (!s.ok() || !s.stopped_by.empty()) return 1;
     std::printf("frames %ld centiseconds %ld bytes %zu\n", s.frames, s.centiseconds, s.bytes);

@@ -6,8 +6,8 @@
 
 namespace pc {
 
-// The data folder the program was installed with (<prefix>/share/ringviewers
-// for <prefix>/bin/<program>), found from /proc/self/exe; empty when the
+// The data folder the program was installed with (<prefix>/share/games/ringviewers
+// for <prefix>/games/<program>), found from /proc/self/exe; empty when the
 // executable's path cannot be read.
 std::string installed_data_folder();
 

@@ -52,6 +52,11 @@ bool same_picture(const Picture& a, const Picture& b) {
     return same_colours(a, b) && std::memcmp(a.page.px, b.page.px, sizeof a.page.px) == 0;
 }
 
+// "1 frame", "2 frames": a count in a message.
+std::string counted(long n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 double thread_cpu_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -434,7 +439,7 @@ bool GifRecorder::Impl::flush(bool first) {
     const size_t new_length = base + out.size();
     if (new_length > limit) {
         out.clear();
-        fail("the file reached its size limit (" + std::to_string(limit) + " bytes)");
+        fail("the file reached its size limit (" + counted(static_cast<long>(limit), "byte") + ")");
         return false;
     }
     auto put = [this](const uint8_t* p, size_t n, size_t at) {
@@ -478,10 +483,10 @@ std::string describe(const RecordSummary& s) {
         return "recording failed" + (s.stopped_by.empty() ? std::string() : ": " + s.stopped_by) +
                "; nothing saved";
     }
-    char figures[96];
-    std::snprintf(figures, sizeof figures, " (%ld frames, %.2f s, %zu bytes)", s.frames,
-                  s.centiseconds / 100.0, s.bytes);
-    std::string text = "saved " + printable(s.path) + figures;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", s.centiseconds / 100.0);
+    std::string text = "saved " + printable(s.path) + " (" + counted(s.frames, "frame") + ", " + seconds +
+                       ", " + counted(static_cast<long>(s.bytes), "byte") + ")";
     if (!s.stopped_by.empty()) text = "recording stopped: " + s.stopped_by + "; " + text;
     return text;
 }

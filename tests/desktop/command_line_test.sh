@@ -63,11 +63,11 @@ done
 # the data folder's own line may be longer.
 deep=$tmp/deep
 while (( ${#deep} < 150 )); do deep=$deep/folder; done
-mkdir -p "$deep/bin"
-cp "$BIN/wirering-b" "$deep/bin/"
-"$deep/bin/wirering-b" --help >"$tmp/help" || fail "--help from $deep"
-grep -qxF "           $deep/share/ringviewers." "$tmp/help" || fail "--help from deep: no line of its own for the data folder"
-long=$(grep -vxF "           $deep/share/ringviewers." "$tmp/help" | awk 'length($0) > 79')
+mkdir -p "$deep/games"
+cp "$BIN/wirering-b" "$deep/games/"
+"$deep/games/wirering-b" --help >"$tmp/help" || fail "--help from $deep"
+grep -qxF "           $deep/share/games/ringviewers." "$tmp/help" || fail "--help from deep: no line of its own for the data folder"
+long=$(grep -vxF "           $deep/share/games/ringviewers." "$tmp/help" | awk 'length($0) > 79')
 [[ -z $long ]] || fail "--help from deep: lines over 79 columns: $long"
 rm -rf "$tmp/deep"
 

@@ -5,6 +5,11 @@
 
 PROGRAMS=(wirering wirering-b solidring)
 ICON_SIZES=(16 24 32 48 64 128 256)
+# Laid out as Debian lays out games; ring-record is installed beside the
+# programs, and lintian's overrides where the package keeps them.
+GAMES=games
+DATA=share/games/ringviewers
+EXTRA_FILES=("$GAMES/ring-record" share/man/man6/ring-record.6.gz share/lintian/overrides/ringviewers)
 
 # Starts BIN_DIR/PROGRAM in DIR without BGIPATH (HOME=DIR), waits for its
 # first frame (the wire toroid, or solidring's help box), quits it with q
@@ -43,8 +48,11 @@ check_docs() {
     wl_check "the copyright file is machine-readable" test "$(head -n 1 "$doc/copyright")" = \
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
     grep -qx "Files: \*" "$doc/copyright" || wl_fail "the copyright file has no Files paragraph"
-    grep -qx " Permission is hereby granted, free of charge, to any person obtaining a copy" "$doc/copyright" ||
-        wl_fail "the copyright file lacks the MIT licence's text"
+    # The licence's text is LICENSE's, less its title and copyright line,
+    # indented by one, a blank line as " .".
+    awk 'body { print } /^License: MIT$/ && prev == "" { body = 1 } { prev = $0 }' "$doc/copyright" >"$WL_TMP/licence.txt"
+    grep -vE '^(MIT License|Copyright .*)$' "$SOURCE/LICENSE" | sed -e '1,/./{/^$/d}' -e 's/^$/./' -e 's/^/ /' |
+        cmp -s - "$WL_TMP/licence.txt" || wl_fail "the copyright file's licence is not LICENSE's text"
     wl_check "the changelog is at version $version" \
         test "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version"
     # For people who installed it: no build commands of the source tree.

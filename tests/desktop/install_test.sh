@@ -19,9 +19,9 @@ cmake --install "$BUILD" --prefix "$prefix" --component Unspecified >"$WL_TMP/in
     { cat "$WL_TMP/install.log" >&2; wl_fail "cmake --install failed"; }
 
 # --- The tree ---
-want=("${DOC_FILES[@]}" share/ringviewers/RINGGFX.DRV)
+want=("${DOC_FILES[@]}" "${EXTRA_FILES[@]}" "$DATA/RINGGFX.DRV")
 for p in "${PROGRAMS[@]}"; do
-    want+=("bin/$p" "share/applications/$p.desktop" "share/man/man6/$p.6.gz" "share/metainfo/$(metainfo_name "$p")")
+    want+=("$GAMES/$p" "share/applications/$p.desktop" "share/man/man6/$p.6.gz" "share/metainfo/$(metainfo_name "$p")")
     for s in "${ICON_SIZES[@]}"; do want+=("share/icons/hicolor/${s}x$s/apps/$p.png"); done
 done
 for f in "${want[@]}"; do
@@ -31,7 +31,7 @@ got=$(cd "$prefix" && find . -type f -o -type l | sort | sed 's|^\./||')
 extra=$(comm -13 <(printf '%s\n' "${want[@]}" | sort) <(echo "$got"))
 [[ -z $extra ]] || wl_fail "installed beyond the programs and their files: $extra"
 for p in "${PROGRAMS[@]}"; do
-    wl_check "$p is executable" test -x "$prefix/bin/$p"
+    wl_check "$p is executable" test -x "$prefix/$GAMES/$p"
     desktop-file-validate "$prefix/share/applications/$p.desktop" >"$WL_TMP/dfv.txt" 2>&1 ||
         { cat "$WL_TMP/dfv.txt" >&2; wl_fail "desktop-file-validate $p.desktop"; }
     [[ ! -s $WL_TMP/dfv.txt ]] || { cat "$WL_TMP/dfv.txt" >&2; wl_fail "$p.desktop: hints"; }
@@ -52,6 +52,9 @@ for p in "${PROGRAMS[@]}"; do
         wl_check "$p's ${s}px icon is clear in its corner" test "$(convert "$icon" -alpha extract -format '%[pixel:p{0,0}]' info:)" = "gray(0)"
     done
 done
+MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/ring-record.6.gz" >"$WL_TMP/man.txt" 2>"$WL_TMP/man.err" ||
+    wl_fail "man -l ring-record.6.gz failed"
+[[ ! -s $WL_TMP/man.err ]] || { cat "$WL_TMP/man.err" >&2; wl_fail "man warns about ring-record.6.gz"; }
 check_docs "$prefix"
 
 # --- Uninstalled: nothing of the install left, but the folders ---
@@ -67,21 +70,30 @@ left=$(find "$WL_TMP/uninstalled" ! -type d)
 wl_start_xvfb
 home=$WL_TMP/home
 mkdir -p "$home"
-for p in "${PROGRAMS[@]}"; do first_frame_drawn "$prefix/bin" "$p" "$home"; done
+for p in "${PROGRAMS[@]}"; do first_frame_drawn "$prefix/$GAMES" "$p" "$home"; done
 
 # --- The prefix moved ---
 moved=$WL_TMP/moved/elsewhere
 mkdir -p "$(dirname "$moved")"
 mv "$prefix" "$moved" || wl_fail "cannot move the prefix"
-for p in "${PROGRAMS[@]}"; do first_frame_drawn "$moved/bin" "$p" "$home"; done
-"$moved/bin/wirering" --help | grep -qF "$moved/share/ringviewers" ||
+for p in "${PROGRAMS[@]}"; do first_frame_drawn "$moved/$GAMES" "$p" "$home"; done
+"$moved/$GAMES/wirering" --help | grep -qF "$moved/$DATA" ||
     wl_fail "--help does not name the moved data folder"
 
 # --- Without the data folder: the error names every folder tried ---
-rm "$moved/share/ringviewers/RINGGFX.DRV"
-(cd "$home" && env -u BGIPATH "$moved/bin/wirering" </dev/null >"$WL_TMP/err.out" 2>&1)
+# ring-record, moved too, finds the installed driver file as the programs do.
+(cd "$home" && env -u BGIPATH "$moved/$GAMES/ring-record" wirering 0.1 "$WL_TMP/moved.gif" >"$WL_TMP/rec.out" 2>&1) ||
+    { cat "$WL_TMP/rec.out" >&2; wl_fail "the moved ring-record does not record"; }
+rm "$moved/$DATA/RINGGFX.DRV"
+(cd "$home" && env -u BGIPATH "$moved/$GAMES/wirering" </dev/null >"$WL_TMP/err.out" 2>&1)
 status=$?
 wl_check "status 1 without a driver file" test "$status" -eq 1
-want_text="Graphics error: Driver file RINGGFX.DRV not found in the current directory or in $moved/share/ringviewers; point BGIPATH at the folder that holds it"
+want_text="Graphics error: Driver file RINGGFX.DRV not found in the current directory or in $moved/$DATA; point BGIPATH at the folder that holds it"
 [[ $(head -n 1 "$WL_TMP/err.out") == "$want_text" ]] || wl_fail "error text: $(head -n 1 "$WL_TMP/err.out")"
+# ring-record passes the viewer's reason on, and saves nothing.
+(cd "$home" && env -u BGIPATH "$moved/$GAMES/ring-record" wirering 0.1 "$WL_TMP/none.gif" >"$WL_TMP/rec.out" 2>&1)
+status=$?
+wl_check "ring-record's status without a driver file" test "$status" -eq 1
+[[ $(head -n 1 "$WL_TMP/rec.out") == "$want_text" ]] || wl_fail "ring-record's error text: $(head -n 1 "$WL_TMP/rec.out")"
+wl_check "ring-record saved nothing" test ! -e "$WL_TMP/none.gif"
 echo "PASS installed tree, started from elsewhere, moved prefix"

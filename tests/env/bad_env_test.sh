@@ -39,7 +39,7 @@ NOT_FOUND="Driver file RINGGFX.DRV not found in"
 HINT="; point BGIPATH at the folder that holds it"
 # Without BGIPATH: the current folder, then the data folder beside the
 # programs' folder (none in a build tree, so still not found).
-TRIED="the current directory or in $(dirname "$(realpath "$BIN")")/share/ringviewers"
+TRIED="the current directory or in $(dirname "$(realpath "$BIN")")/share/games/ringviewers"
 NO_DISPLAY="No display: the graphics window cannot be opened (is DISPLAY set?)"
 damaged() { echo "Driver file RINGGFX.DRV in $1 is damaged or of another version"; }
 # Glob characters of a text, quoted, for a message pattern.

@@ -634,8 +634,8 @@ TEST(UserFolders, TheEnvironmentNamesThemAndRelativePathsAreIgnored) {
 }
 
 TEST(InstallPaths, TheDataFolderIsFoundBesideTheProgramsFolder) {
-    EXPECT_EQ(pc::data_folder_for("/usr/bin/wirering"), "/usr/share/ringviewers");
-    EXPECT_EQ(pc::data_folder_for("/opt/moved/bin/solidring"), "/opt/moved/share/ringviewers");
+    EXPECT_EQ(pc::data_folder_for("/usr/games/wirering"), "/usr/share/games/ringviewers");
+    EXPECT_EQ(pc::data_folder_for("/opt/moved/games/solidring"), "/opt/moved/share/games/ringviewers");
     EXPECT_EQ(pc::data_folder_for(""), "");
     // The running test binary has a path: the folder is found from it.
     EXPECT_NE(pc::installed_data_folder(), "");

@@ -374,4 +374,21 @@ TEST(GifRecorder, TheSummaryQuotesItsFileSafely) {
     EXPECT_EQ(pc::describe(s), "saved " + s.path + " (3 frames, 1.50 s, 4096 bytes)");
 }
 
+TEST(GifRecorder, TheSummaryCountsInTheRightNumber) {
+    struct Counted {
+        long frames;
+        size_t bytes;
+        const char* figures;
+    };
+    for (const Counted& c : {Counted{1, 1, "(1 frame, 0.02 s, 1 byte)"}, Counted{2, 0, "(2 frames, 0.02 s, 0 bytes)"},
+                          Counted{21, 2, "(21 frames, 0.02 s, 2 bytes)"}}) {
+        pc::RecordSummary s;
+        s.path = "a.gif";
+        s.frames = c.frames;
+        s.centiseconds = 2;
+        s.bytes = c.bytes;
+        EXPECT_EQ(pc::describe(s), std::string("saved a.gif ") + c.figures);
+    }
+}
+
 }  // namespace

@@ -64,8 +64,8 @@ wl_wait_line "$WL_ERR" '^recording wirering-0002\.gif$' || wl_fail "no 'recordin
 wl_check "the title says it records" wait_title title_has recording
 sleep 0.6
 wl_key ctrl+shift+F5
-wl_wait_line "$WL_ERR" '^saved wirering-0002\.gif \(1 frames, [0-9.]+ s, [0-9]+ bytes\)$' ||
-    wl_fail "no 'saved wirering-0002.gif (1 frames, ...)'"
+wl_wait_line "$WL_ERR" '^saved wirering-0002\.gif \(1 frame, [0-9.]+ s, [0-9]+ bytes\)$' ||
+    wl_fail "no 'saved wirering-0002.gif (1 frame, ...)'"
 took=$(( $(date +%s%3N) - started ))
 wl_check "the title no longer says it records" wait_title title_lacks recording
 gif=$run/wirering-0002.gif
