@@ -61,7 +61,7 @@ check_docs() {
     # The example settings, every line taken in: the installed program reads them.
     sed 's/^#\([a-z[]\)/\1/' "$doc/examples/ringviewers.conf" >"$WL_TMP/example.conf" ||
         wl_fail "no example settings file in $doc/examples"
-    "$root/bin/wirering" --config "$WL_TMP/example.conf" --print-settings >/dev/null 2>"$WL_TMP/example.err" ||
+    "$root/$GAMES/wirering" --config "$WL_TMP/example.conf" --print-settings >/dev/null 2>"$WL_TMP/example.err" ||
         wl_fail "the example settings file, taken in: $(cat "$WL_TMP/example.err")"
     wl_check "wirering-b's page is wirering's" test "$(readlink "$root/share/man/man6/wirering-b.6.gz")" = wirering.6.gz
     for p in "${PROGRAMS[@]}"; do
