@@ -15,16 +15,12 @@ foreach(entry IN LISTS RING_PROGRAM_LIST)
 endforeach()
 list(REMOVE_DUPLICATES RING_VIEWER_FOLDERS)
 
-# The names of the programs whose viewer lives in FOLDER.
-function(ring_programs_in folder out)
-  set(names)
-  foreach(entry IN LISTS RING_PROGRAM_LIST)
-    string(REPLACE ":" ";" pair ${entry})
-    list(GET pair 0 name)
-    list(GET pair 1 dir)
-    if(dir STREQUAL folder)
-      list(APPEND names ${name})
-    endif()
-  endforeach()
-  set(${out} ${names} PARENT_SCOPE)
+# Called by a viewer's folder: LIBRARY is the viewer, NAMESPACE the one
+# whose find_program finds the folder's entries in the C++ list. The tools
+# gather them: the list links every viewer, and each program of the folder is
+# built from the one desktop main with its own viewer alone.
+function(ring_viewer library namespace)
+  file(RELATIVE_PATH folder ${RING_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY RING_VIEWER_LIBRARIES ${library})
+  set_property(GLOBAL PROPERTY RING_VIEWER_OF_${folder} ${library} ${namespace})
 endfunction()

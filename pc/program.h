@@ -9,6 +9,7 @@ namespace pc {
 struct Program {
     const char* name;     // the command's name: "wirering"
     const char* summary;  // one sentence for --help and the lists
+    const char* key_summary;  // the keys, as --help lists them
     // The program's whole life under the host that run_program set up.
     int (*main)(const Program& self);
     int gdriver;         // build settings: the driver it asks for (9 VGA, 3 EGA)

@@ -14,7 +14,9 @@ int run(const pc::Program&) { return viewer_main(); }
 
 // Start-up shows the help page, which waits for a key.
 constexpr pc::Program kSolidring = {
-    "solidring", "A shaded toroid of 144 faces turning about an axis that you place in space.", run, 9, 0,
+    "solidring", "A shaded toroid of 144 faces turning about an axis that you place in space.", kKeySummary, run, 9, 0,
     " ", "xi", kPointerKeys};
+
+const pc::Program* find_program(std::string_view name) { return name == kSolidring.name ? &kSolidring : nullptr; }
 
 }  // namespace solid

@@ -13,9 +13,10 @@ int run(const pc::Program& self) { return viewer_main({self.gdriver, self.sectio
 }  // namespace
 
 constexpr pc::Program kWirering = {
-    "wirering", "A wire toroid (6 x 6) turning about an axis that you place in space.", run, 9, 6, "", "#i", kPointerKeys};
+    "wirering", "A wire toroid (6 x 6) turning about an axis that you place in space.", kKeySummary, run, 9, 6,
+    "", "#i", kPointerKeys};
 constexpr pc::Program kWireringB = {
-    "wirering-b", "A wire toroid (12 x 12, EGA) turning about an axis that you place in space.", run, 3, 12,
+    "wirering-b", "A wire toroid (12 x 12, EGA) turning about an axis that you place in space.", kKeySummary, run, 3, 12,
     "", "#i", kPointerKeys};
 
 const pc::Program* find_program(std::string_view name) {

@@ -6,15 +6,13 @@
 set -euo pipefail
 cd "$1"
 
-# What each folder of the layers may include, by leading path. A program's
-# main.cpp picks its host, so it may also include hosts/. The tools,
-# benchmarks, the web page's main and the tests stand on top and may include
-# anything.
+# What each folder of the layers may include, by leading path. The tools
+# (the programs' desktop main among them, which picks the host), benchmarks,
+# the web page's main and the tests stand on top and may include anything.
 allowed_for() {
   case $1 in
     core/*) echo "core/" ;;
     pc/*) echo "pc/ core/" ;;
-    wirering/main.cpp | solidring/main.cpp) echo "${1%%/*}/ pc/ core/ hosts/" ;;
     wirering/* | solidring/*) echo "${1%%/*}/ pc/ core/" ;;
     hosts/scaler/*) echo "hosts/scaler/ pc/" ;;
     hosts/files/*) echo "hosts/files/ pc/" ;;
