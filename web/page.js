@@ -51,6 +51,9 @@ function keysForViewer(e) {
 }
 
 function takeFocus(el) {
+  // Styles brought up to date first: the picture is focusable only once it
+  // is shown, and Firefox's focus() does not always look at a new style.
+  void getComputedStyle(el).visibility;
   el.focus({ preventScroll: true });
 }
 
@@ -70,11 +73,11 @@ function updateTools() {
   const r = ring();
   $('pause-button').disabled = !r;
   $('shot-button').disabled = !inGraphics();
-  const recordable = canRecord();
-  $('rec-button').disabled = !recordable || (!inGraphics() && !recording);
-  if (recordable) $('rec-button').removeAttribute('aria-description');
-  else $('rec-button').setAttribute('aria-description', 'This browser cannot record video: it has neither WebCodecs nor MediaRecorder.');
-  $('rec-button').title = recordable ? 'Record a video (Ctrl+Shift+F5)' : 'This browser cannot record video';
+  // The program's own recorder keeps the pages as a GIF in any browser; a
+  // video of the view needs the browser's encoder as well.
+  $('rec-button').disabled = !inGraphics() && !recording;
+  $('rec-button').title = videoAsked && canRecord() ? 'Record a video of the view (Ctrl+Shift+F5)'
+    : 'Record the pages as an animated GIF (Ctrl+Shift+F5)';
   $('read-button').disabled = !inGraphics();
   const paused = Boolean(r && document.body.dataset.paused);
   $('pause-button').setAttribute('aria-pressed', String(paused));

@@ -231,7 +231,7 @@ test('a phone on its side: the key list scrolls from the keyboard', needs('touch
   await context.close();
 });
 
-test('the end: Start again has the focus; without any recorder Record is disabled and says why', async () => {
+test('the end: Start again has the focus; without WebCodecs or MediaRecorder Record still records the pages', async () => {
   const page = await openViewer(b.context, b.base, 'wirering');
   await press(page, ['q']);
   await page.waitForFunction(() => document.body.dataset.state === 'ended');
@@ -247,7 +247,11 @@ test('the end: Start again has the focus; without any recorder Record is disable
   });
   await bare.goto(`${b.base}/#wirering`);
   await bare.waitForFunction(() => document.body.dataset.state === 'running' && document.body.dataset.mode === 'graphics');
-  const rec = await bare.$eval('#rec-button', (e) => [e.disabled, e.getAttribute('aria-description')]);
-  assert.deepEqual(rec, [true, 'This browser cannot record video: it has neither WebCodecs nor MediaRecorder.']);
+  assert.equal(await bare.$eval('#rec-button', (e) => e.disabled), false);
+  await bare.click('#rec-button');
+  await bare.waitForFunction(() => window.ringPage.recording());
+  await bare.waitForFunction(() => window.ringPage.stats().shown > 5);
+  await bare.click('#rec-button');
+  await bare.waitForFunction(() => /^Saved wirering-\d+\.gif/.test(document.getElementById('status').textContent));
   await bare.close();
 });

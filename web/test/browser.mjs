@@ -240,6 +240,9 @@ async function contextOf(browser, options = {}) {
       }
       for (const [fn, arg] of initScripts) await p.evaluateOnNewDocument(fn, arg);
       if (routes.length) await intercept(p);
+      // The new page in front, as a person's new tab is: only the page in
+      // front takes the focus (Firefox keeps it with an earlier one).
+      await p.bringToFront();
       pages.push(p);
       return pageOf(p, context);
     },
