@@ -2,7 +2,7 @@
 # Builds everything and runs every test: unit, in-process program and window
 # tests (these start their own Xvfb), then the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the browser version's
-# tests in headless Chromium, then each fuzz target for a bounded time. Set
+# tests in headless Chromium and Firefox, then each fuzz target for a bounded time. Set
 # RING_FUZZ_SECONDS to change that time (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +36,7 @@ ctest --test-dir build-asan --output-on-failure --timeout 300 -L sanitized
 echo "== two builds of this commit, each package the same byte for byte"
 scripts/reproducible.sh
 
-echo "== the browser version, in headless Chromium"
+echo "== the browser version, in headless Chromium and Firefox"
 bash web/test.sh
 
 echo "== fuzzing"
