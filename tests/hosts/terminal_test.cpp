@@ -108,9 +108,14 @@ int print_keys(int n) {
 }
 
 TEST(Terminal, GetchReadsOneKeyRawWithoutEchoAndRestores) {
-    PtyChild child([] { return print_keys(1); });
+    // The child looks at its terminal's first mode itself: the parent may
+    // look only after the child has made it raw.
+    PtyChild child([] {
+        termios t = {};
+        tcgetattr(STDIN_FILENO, &t);
+        return cooked(t) ? print_keys(1) : 3;
+    });
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(cooked(child.mode()));
     ASSERT_TRUE(child.wait_raw());
     child.type("x");  // no Enter: a cooked terminal would hold it back
     // No echo: nothing but the child's own output comes before the code.
