@@ -36,7 +36,7 @@ for program in wirering wirering-b solidring; do
         want_status=${CASES[i + 1]}
         want_out=${CASES[i + 2]//PROG/$program}
         want_err=${CASES[i + 3]//PROG/$program}
-        (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u BGIPATH timeout 5 "$BIN/$program" "${args[@]}" \
+        (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u BGIPATH timeout 30 "$BIN/$program" "${args[@]}" \
             >"$tmp/out" 2>"$tmp/err" <&-)
         status=$?
         what="$program ${args[*]}"
@@ -73,7 +73,7 @@ rm -rf "$tmp/deep"
 
 # --help and --version into a full disk: status 1 and why.
 for arg in --help --version; do
-    (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$BIN/wirering" "$arg" >/dev/full 2>"$tmp/err" <&-)
+    (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$BIN/wirering" "$arg" >/dev/full 2>"$tmp/err" <&-)
     status=$?
     [[ $status -eq 1 ]] || fail "wirering $arg >/dev/full: status $status, want 1"
     grep -qx "wirering: cannot write to standard output: No space left on device" "$tmp/err" ||
@@ -96,7 +96,7 @@ RECORD_CASES=(
 [[ $(id -u) -ne 0 ]] && RECORD_CASES+=("$tmp/rec/ro/a.gif" "Permission denied")
 for ((i = 0; i < ${#RECORD_CASES[@]}; i += 2)); do
     file=${RECORD_CASES[i]}
-    (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$BIN/solidring" --record "$file" \
+    (cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$BIN/solidring" --record "$file" \
         >"$tmp/out" 2>"$tmp/err" <&-)
     status=$?
     [[ $status -eq 2 ]] || fail "--record $file: status $status, want 2 ($(head -n 1 "$tmp/err"))"
@@ -105,7 +105,7 @@ for ((i = 0; i < ${#RECORD_CASES[@]}; i += 2)); do
 done
 [[ $(cat "$tmp/rec/taken.gif") == "someone's file" ]] || fail "--record wrote over an existing file"
 # A file that could be made, for a window that never opens, is not left behind.
-(cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY BGIPATH="$BIN" timeout 5 "$BIN/solidring" \
+(cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY BGIPATH="$BIN" timeout 30 "$BIN/solidring" \
     --record "$tmp/rec/new.gif" >"$tmp/out" 2>"$tmp/err" <&-)
 [[ ! -e $tmp/rec/new.gif ]] || fail "--record left an empty file when no window opened"
 
@@ -113,7 +113,7 @@ done
 # whose line it is; the others start.
 mkdir -p "$tmp/config/ringviewers"
 printf 'size = 800x600\n[solidring]\nfilter = blurry\n' >"$tmp/config/ringviewers/ringviewers.conf"
-(cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$BIN/solidring" >"$tmp/out" 2>"$tmp/err" <&-)
+(cd "$tmp" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$BIN/solidring" >"$tmp/out" 2>"$tmp/err" <&-)
 status=$?
 [[ $status -eq 2 ]] || fail "a bad settings line: status $status, want 2"
 [[ $(cat "$tmp/err") == "$tmp/config/ringviewers/ringviewers.conf:3: invalid value 'blurry' for filter (sharp, nearest or integer)" ]] ||

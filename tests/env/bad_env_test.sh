@@ -74,7 +74,9 @@ CASES=(
 )
 
 # Runs one case with standard input closed or at its end and checks the two
-# texts, the status and that it ended (timeout's 124 is a hang).
+# texts, the status and that it ended (timeout's 124 is a hang). Each ends at
+# once; the time allowed is for a sanitizer build on a loaded machine.
+HANG=20
 run_case() {
     local name=$1 path=$2 pattern=$3 extra=$4 program=$5 input=$6
     local out=$WL_TMP/case.out err=$WL_TMP/case.err status
@@ -83,14 +85,14 @@ run_case() {
     # shellcheck disable=SC2206
     envs+=($extra)
     if [[ $input == closed ]]; then
-        (cd "$F/cwd" && exec timeout -k 1 3 env "${envs[@]}" "$BIN/$program" >"$out" 2>"$err" <&-)
+        (cd "$F/cwd" && exec timeout -k 1 "$HANG" env "${envs[@]}" "$BIN/$program" >"$out" 2>"$err" <&-)
     else
-        (cd "$F/cwd" && exec timeout -k 1 3 env "${envs[@]}" "$BIN/$program" >"$out" 2>"$err" </dev/null)
+        (cd "$F/cwd" && exec timeout -k 1 "$HANG" env "${envs[@]}" "$BIN/$program" >"$out" 2>"$err" </dev/null)
     fi
     status=$?
     local what="$program, $name, standard input $input"
     WL_OUT=$out WL_ERR=$err
-    [[ $status -ne 124 && $status -ne 137 ]] || wl_fail "$what: still running after 3 s"
+    [[ $status -ne 124 && $status -ne 137 ]] || wl_fail "$what: still running after $HANG s"
     [[ $status -eq 1 ]] || wl_fail "$what: exit status $status, want 1"
     local text first second
     text=$(cat "$out"; echo .)

@@ -10,7 +10,12 @@ GIF_INFO=${2:?$USAGE}
 wl_init
 wl_start_xvfb
 
-frames_of() { "$GIF_INFO" "$1" 2>>"$WL_TMP/gif_info.log" | awk '{print $2}'; }
+# The frames of a whole GIF; 0 for none or a broken one.
+frames_of() {
+    local n
+    n=$("$GIF_INFO" "$1" 2>>"$WL_TMP/gif_info.log" | awk '{print $2}')
+    echo "${n:-0}"
+}
 run=$WL_TMP/run
 mkdir "$run"
 
@@ -25,7 +30,10 @@ start_recording() {
 # solidring's help page holds it still at first: the page on view is in the file
 # before anything else happens, so even SIGKILL leaves a picture.
 start_recording solidring still.gif
-sleep 0.5
+# The encoder writes that page on its own thread: wait until it is there.
+deadline=$((SECONDS + 20))
+until (( $(frames_of "$run/still.gif") >= 1 )) || (( SECONDS > deadline )); do sleep 0.1; done
+sleep 0.3
 kill -KILL "$WL_PID"
 wl_wait_exit || wl_fail "solidring survived SIGKILL"
 (( $(frames_of "$run/still.gif") >= 1 )) || wl_fail "SIGKILL on a still scene left no whole GIF ($(stat -c %s "$run/still.gif") bytes)"
@@ -45,8 +53,8 @@ for program in solidring wirering; do
 done
 
 # The same through timeout itself, which signals the program and then its group.
-wl_start "$run" BGIPATH="$BIN" -- timeout --preserve-status 1.5 "$BIN/solidring" --record timeout.gif
-wl_wait_exit 10 || wl_fail "solidring under timeout did not end"
+wl_start "$run" BGIPATH="$BIN" -- timeout --preserve-status 4 "$BIN/solidring" --record timeout.gif
+wl_wait_exit 15 || wl_fail "solidring under timeout did not end"
 [[ $WL_STATUS -eq 143 ]] || wl_fail "solidring under timeout: status $WL_STATUS, want 143"
 grep -qE '^saved timeout\.gif ' "$WL_ERR" || wl_fail "solidring under timeout: no 'saved timeout.gif'"
 (( $(frames_of "$run/timeout.gif") >= 1 )) || wl_fail "solidring under timeout left no whole GIF"
