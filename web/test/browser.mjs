@@ -162,6 +162,17 @@ function pageOf(p, context) {
       up: (o) => p.mouse.up(o),
     },
     puppeteer: p,
+    // In front and with the focus, as a person's new tab is. Anything of the
+    // browser's own that keeps the focus (a panel, a closed tab's neighbour)
+    // is named here, not found later as a key that did nothing.
+    async front() {
+      for (let i = 0; i < 20; ++i) {
+        await p.bringToFront();
+        if (await p.evaluate(() => document.hasFocus())) return;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      throw new Error(`the page never got the focus (the browser's pages: ${(await p.browser().pages()).map((q) => q.url()).join(', ')})`);
+    },
     // A time-out names what it waited for.
     waitForFunction: (fn, arg, { timeout = 30000, polling = 'raf' } = {}) => p.waitForFunction(fn, { timeout, polling }, arg)
       .catch((e) => {
@@ -281,8 +292,10 @@ async function launch(profile, prefs = {}) {
     return puppeteer.launch({
       browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile,
       defaultViewport: null, protocolTimeout: 60000,
-      // Downloads without asking, wherever the context puts them.
-      extraPrefsFirefox: { 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true, ...prefs },
+      // Downloads without asking, wherever the context puts them, and without
+      // the downloads panel, which would keep the focus from every page after.
+      extraPrefsFirefox: { 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
+        'browser.download.alwaysOpenPanel': false, ...prefs },
     });
   }
   const { stdout } = await run('sh', ['-c', 'command -v chromium']);

@@ -67,6 +67,8 @@ export async function openViewer(context, base, name, prefix = '', query = '') {
   await page.goto(`${base}${prefix}/${query}#${name}`);
   // From here on the viewer's module listens to the keyboard.
   await page.waitForFunction(() => document.body.dataset.state === 'running');
+  // WebDriver's pages are each a window of its own, with its focus.
+  if (page.front) await page.front();
   return page;
 }
 
