@@ -87,14 +87,13 @@ constexpr int kSmallMark = 16;
 
 std::vector<uint8_t> small_marks(const pc::Frame& f) {
     constexpr int kW = pc::kPageWidth, kH = pc::kPageHeight;
-    std::vector<int> group(static_cast<size_t>(kW) * kH, -1);
-    std::vector<uint8_t> small(group.size(), 0);
+    std::vector<uint8_t> seen(static_cast<size_t>(kW) * kH, 0), small(seen.size(), 0);
     std::vector<int> members, todo;
     for (int start = 0; start < kW * kH; ++start) {
-        if (f.px[start] == 0 || group[start] >= 0) continue;
+        if (f.px[start] == 0 || seen[start]) continue;
         members.clear();
         todo.assign(1, start);
-        group[start] = start;
+        seen[start] = 1;
         while (!todo.empty()) {
             const int at = todo.back();
             todo.pop_back();
@@ -103,8 +102,8 @@ std::vector<uint8_t> small_marks(const pc::Frame& f) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int u = x + dx, v = y + dy, next = v * kW + u;
-                    if (u < 0 || v < 0 || u >= kW || v >= kH || f.px[next] == 0 || group[next] >= 0) continue;
-                    group[next] = start;
+                    if (u < 0 || v < 0 || u >= kW || v >= kH || f.px[next] == 0 || seen[next]) continue;
+                    seen[next] = 1;
                     todo.push_back(next);
                 }
         }
