@@ -8,7 +8,9 @@ set -euo pipefail
 build=$(cd "${1:?usage: binary_size.sh BUILD [BEFORE_BIN]}" && pwd)
 before=${2:-}
 goal_kb=250
-programs=(wirering wirering-b solidring)
+. "$(dirname "$0")/../tests/programs.sh"
+ring_programs "$build"
+programs=("${PROGRAMS[@]}")
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -11,7 +11,9 @@ set -euo pipefail
 build=$(cd "${1:?usage: first_frame.sh BUILD [BEFORE_BIN] [ROUNDS]}" && pwd)
 before=${2:-}
 rounds=${3:-11}
-programs=(wirering wirering-b solidring)
+. "$(dirname "$0")/../tests/programs.sh"
+ring_programs "$build"
+programs=("${PROGRAMS[@]}")
 configs=(prototype "${programs[@]}")
 if [[ -n $before ]]; then
     before=$(cd "$before" && pwd)

@@ -16,6 +16,10 @@ rounds=${3:-3}
 secs=${4:-8}
 builds=("$build/bin")
 [[ -n $before ]] && builds=("$(cd "$before" && pwd)" "$build/bin")
+. "$(dirname "$0")/../tests/programs.sh"
+ring_programs "$build"
+declare -A start_keys
+for program in "${PROGRAMS[@]}"; do start_keys[$program]=$(ring_start_keys "$build" "$program"); done
 
 . "$(dirname "$0")/private_xvfb.sh"
 
@@ -27,8 +31,11 @@ run() {
     [[ $mode == record ]] && args=(--record "$tmp/rec.gif")
     start_counted "$build" env BGIPATH="$bin" "$bin/$program" "${args[@]}"
     xdotool windowmove "$win" 0 0 windowsize "$win" 960 720
-    # solidring starts on its help page: a key leaves it
-    [[ $program == solidring ]] && sleep 0.5 && xdotool key --window "$win" space
+    # A help page that it starts on: its start keys leave it
+    if [[ -n ${start_keys[$program]} ]]; then
+        sleep 0.5
+        xdotool type --window "$win" "${start_keys[$program]}"
+    fi
     sleep 2  # settle at the new size
     local p0 s0 f0 p1 s1 f1
     p0=$(thread_cpu_ns "$prog"); s0=$(cpu_ns "$xvfb"); f0=$(presented)
@@ -42,7 +49,7 @@ run() {
 
 cells=()
 for ((b = 0; b < ${#builds[@]}; b++)); do
-    for program in wirering wirering-b solidring; do
+    for program in "${PROGRAMS[@]}"; do
         for mode in plain record; do cells+=("$b $program $mode"); done
     done
 done
@@ -65,7 +72,7 @@ printf "%-18s | %6s %6s %6s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s | %5s\n" "" 
     main enc other X main enc other X all goal
 for ((b = 0; b < ${#builds[@]}; b++)); do
     label=this; [[ ${#builds[@]} -gt 1 && $b -eq 0 ]] && label=before
-    for program in wirering wirering-b solidring; do
+    for program in "${PROGRAMS[@]}"; do
         v=()
         for mode in plain record; do
             for col in 4 5 6 7; do v+=("$(med "$b" "$program" "$mode" "$col")"); done

@@ -6,12 +6,17 @@
 # rounds with the two paths alternating. Prints the median of each cell and
 # the median over the rounds of native / X11 (goal: 1.5 at most).
 #   bench/wayland_cost.sh BUILD [ROUNDS] [SECS]
-# WAYLAND_COST_PROGRAMS="wirering ..." picks the viewers.
+# WAYLAND_COST_PROGRAMS="wirering ..." picks the viewers (the build's list
+# unless given).
 set -euo pipefail
 build=$(cd "${1:?usage: wayland_cost.sh BUILD [ROUNDS] [SECS]}" && pwd)
 rounds=${2:-3}
 secs=${3:-5}
-read -r -a programs <<<"${WAYLAND_COST_PROGRAMS:-wirering wirering-b solidring}"
+. "$(dirname "$0")/../tests/programs.sh"
+ring_programs "$build"
+read -r -a programs <<<"${WAYLAND_COST_PROGRAMS:-${PROGRAMS[*]}}"
+declare -A start_keys
+for program in "${programs[@]}"; do start_keys[$program]=$(ring_start_keys "$build" "$program"); done
 
 PRIVATE_XVFB_SCREEN=1920x1200x24
 : "${PRIVATE_XVFB_PIN=}"
@@ -42,7 +47,8 @@ run() {
     env "${env[@]}" BGIPATH="$build/bin" "$build/bin/$program" </dev/null >/dev/null 2>"$tmp/err" &
     prog=$!
     sleep 2  # the window shown, weston settled
-    [[ $program == solidring ]] && xdotool key space && sleep 1  # past its help page
+    # past a help page that it starts on
+    if [[ -n ${start_keys[$program]} ]]; then xdotool type "${start_keys[$program]}" && sleep 1; fi
     local xw p0 w0 x0=0 p1 w1 x1=0
     xw=$(xwayland_pid)
     p0=$(cpu_ns "$prog"); w0=$(cpu_ns "$weston"); [[ -n $xw ]] && x0=$(cpu_ns "$xw")

@@ -27,10 +27,8 @@ before=${2:+$(cd "$2" && pwd)}
 rounds=${3:-3}
 secs=${4:-10}
 program=${WINDOW_COST_PROGRAM:-wirering}
-case $program in
-    solidring) start_keys=(space) ;;  # past the help page it starts on
-    *) start_keys=() ;;
-esac
+. "$(dirname "$0")/../tests/programs.sh"
+start_keys=$(ring_start_keys "$build" "$program")  # past a help page it starts on
 read -r -a sizes <<<"${WINDOW_COST_SIZES:-960x720 1920x1080 3840x2160}"
 sizes=("${sizes[@]/x/ }")
 filters=(sharp nearest integer)
@@ -63,7 +61,7 @@ run() {
     start_counted "$build" "${cmd[@]}"
     xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
     sleep 1  # settle at the new size, with the focus
-    [[ $config == proto-* || ${#start_keys[@]} -eq 0 ]] || xdotool key "${start_keys[@]}"
+    [[ $config == proto-* || -z $start_keys ]] || xdotool type "$start_keys"
     sleep 1
     [[ -n ${WINDOW_COST_IDLE:-} ]] && xdotool key h && sleep 1
     local p0 x0 f0 p1 x1 f1

@@ -1,7 +1,6 @@
 // A viewer in a window with a chosen filter and presenter, for
-// window_cost.sh: --program wirering|wirering-b|solidring (wirering
-// unless given), --filter sharp|nearest|integer, --presenter
-// auto|surface|renderer.
+// window_cost.sh: --program NAME (a program of the list, wirering unless
+// given), --filter sharp|nearest|integer, --presenter auto|surface|renderer.
 #include <cstdio>
 #include <cstring>
 

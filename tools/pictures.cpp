@@ -81,6 +81,38 @@ pc::Frame facing_frame(const pc::Program& program) {
     return best != nullptr ? *best : pc::Frame{};
 }
 
+// 1 for each drawn pixel of a small mark: a group of touching drawn pixels
+// (across or diagonally) of kSmallMark pixels at most, such as a dot.
+constexpr int kSmallMark = 16;
+
+std::vector<uint8_t> small_marks(const pc::Frame& f) {
+    constexpr int kW = pc::kPageWidth, kH = pc::kPageHeight;
+    std::vector<uint8_t> seen(static_cast<size_t>(kW) * kH, 0), small(seen.size(), 0);
+    std::vector<int> members, todo;
+    for (int start = 0; start < kW * kH; ++start) {
+        if (f.px[start] == 0 || seen[start]) continue;
+        members.clear();
+        todo.assign(1, start);
+        seen[start] = 1;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            members.push_back(at);
+            const int x = at % kW, y = at / kW;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int u = x + dx, v = y + dy, next = v * kW + u;
+                    if (u < 0 || v < 0 || u >= kW || v >= kH || f.px[next] == 0 || seen[next]) continue;
+                    seen[next] = 1;
+                    todo.push_back(next);
+                }
+        }
+        if (members.size() <= static_cast<size_t>(kSmallMark))
+            for (int at : members) small[at] = 1;
+    }
+    return small;
+}
+
 // How far the point (x, y) lies inside a size x size square with rounded
 // corners of radius r (negative outside), in icon pixels.
 double plate_depth(double x, double y, int size, double r) {
@@ -102,20 +134,25 @@ uint32_t byte(double v) { return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 
 }  // namespace
 
 Icon draw_icon(const pc::Program& program, int size) {
+    const pc::Frame f = facing_frame(program);
+    // The toroid lies on a dark plate, the emulated display's black, so that
+    // its light lines stand out on light panels as on dark ones. At 16 px
+    // both wire toroids are green rings: the EGA viewer's plate is its
+    // palette's blue.
+    constexpr int kEga = 3;
+    return icon_of_frame(f, program.gdriver == kEga ? f.rgb[1] : 0x0a0a0a, size);
+}
+
+Icon icon_of_frame(const pc::Frame& f, uint32_t plate_rgb, int size) {
     Icon icon;
     icon.size = size;
     const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
     icon.argb.assign(n, 0);
     icon.figure.assign(n, 0);
-    const pc::Frame f = facing_frame(program);
+    icon.plate.assign(n, 0);
     const Box box = drawn_box(f);
     if (box.empty()) return icon;
-    // The toroid lies on a dark plate, the emulated display's black, so that
-    // its light lines stand out on light panels as on dark ones; the plate's
-    // grey rim keeps its shape on a black panel. At 16 px both wire toroids
-    // are green rings: the EGA viewer's plate is its palette's blue.
-    constexpr int kEga = 3;
-    const uint32_t plate_rgb = program.gdriver == kEga ? f.rgb[1] : 0x0a0a0a;
+    // The plate's grey rim keeps its shape on a black panel.
     constexpr uint32_t kRim = 0x585858;
     const double radius = size / 5.0, rim = std::max(1.0, size / 24.0);
     // The picture cut square in screen units, with a margin inside the plate.
@@ -126,6 +163,9 @@ Icon draw_icon(const pc::Program& program, int size) {
     // raised so that wire lines stay whole at 16 x 16.
     const double boost = std::max(1.0, cell * 0.6);
     constexpr int kSub = 8;  // samples across and down an icon pixel
+    // The samples miss most of a mark smaller than the space between them:
+    // an icon pixel that holds a small mark shows it whole, as a line.
+    const std::vector<uint8_t> small = small_marks(f);
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {
             const double plate = plate_coverage(i, j, size, radius);
@@ -144,7 +184,21 @@ Icon draw_icon(const pc::Program& program, int size) {
                     b += f.rgb[c] & 255;
                     ++hits;
                 }
-            const double alpha = hits == 0 ? 0 : std::min(1.0, boost * hits / (kSub * kSub));
+            double alpha = hits == 0 ? 0 : std::min(1.0, boost * hits / (kSub * kSub));
+            const int x0 = std::max(0, static_cast<int>(std::floor(left + i * cell)));
+            const int x1 = std::min(pc::kPageWidth, static_cast<int>(std::ceil(left + (i + 1) * cell)));
+            const int y0 = std::max(0, static_cast<int>(std::floor((top + j * cell) / kRow)));
+            const int y1 = std::min(pc::kPageHeight, static_cast<int>(std::ceil((top + (j + 1) * cell) / kRow)));
+            for (int y = y0; y < y1 && alpha < 1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    if (!small[static_cast<size_t>(y) * pc::kPageWidth + x]) continue;
+                    if (hits == 0) {  // the mark's colour, where no sample saw one
+                        const uint32_t c = f.rgb[f.at(x, y)];
+                        r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255, hits = 1;
+                    }
+                    alpha = 1;
+                    break;
+                }
             const uint32_t ground = plate_depth(i + 0.5, j + 0.5, size, radius) < rim ? kRim : plate_rgb;
             const auto mix = [&](double v, int shift) {
                 const double under = (ground >> shift) & 255;
@@ -152,6 +206,7 @@ Icon draw_icon(const pc::Program& program, int size) {
             };
             const size_t at = static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i);
             icon.argb[at] = byte(plate * 255) << 24 | mix(r, 16) | mix(g, 8) | mix(b, 0);
+            icon.plate[at] = byte(plate * 255) << 24 | ground;
             icon.figure[at] = alpha >= 0.5;
         }
     return icon;

@@ -5,7 +5,9 @@
 //   ringpictures DRIVER_DIR frame PROGRAM OUT.png
 //       the first frame the program shows, as a page PNG;
 //   ringpictures programs
-//       the programs' names, one a line, for the scripts.
+//       the programs' names, one a line, for the scripts;
+//   ringpictures start-keys PROGRAM
+//       the keys it wants typed before its frames run (often none).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,8 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 int usage() {
     std::fputs("usage: ringpictures DRIVER_DIR icons PROGRAM OUT_DIR\n"
                "       ringpictures DRIVER_DIR frame PROGRAM OUT.png\n"
-               "       ringpictures programs\n",
+               "       ringpictures programs\n"
+               "       ringpictures start-keys PROGRAM\n",
                stderr);
     return 2;
 }
@@ -59,6 +62,12 @@ bool write_icons(const pc::Program& program, const std::filesystem::path& out) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "programs") {
         for (const pc::Program* p : ring::programs()) std::printf("%s\n", p->name);
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "start-keys") {
+        const pc::Program* p = ring::find_program(argv[2]);
+        if (p == nullptr) return usage();
+        std::printf("%s\n", p->start_keys);
         return 0;
     }
     const pc::Program* found = argc == 5 ? ring::find_program(argv[3]) : nullptr;

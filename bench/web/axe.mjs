@@ -5,16 +5,18 @@
 // Usage: node bench/web/axe.mjs [site folder] (after web/build.sh and npm ci here).
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { startBrowser } from '../../web/test/chromium.mjs';
 
 const require = createRequire(import.meta.url);
 const axe = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const site = resolve(process.argv[2] || 'build-web/site');
 const b = await startBrowser(site);
-const pages = [['start', '', []], ['wirering', 'wirering', []], ['wirering-b', 'wirering-b', []],
-  ['solidring', 'solidring', []], ['wirering help page', 'wirering', ['h']], ['wirering prompt', 'wirering', ['a', '4']],
-  ['wirering ended', 'wirering', ['q']]];
+// Every viewer that the built site offers, then one viewer's help page, prompt and end.
+const names = Object.keys((await import(pathToFileURL(join(site, 'viewers.js')))).viewers);
+const pages = [['start', '', []], ...names.map((n) => [n, n, []]), ['wirering help page', 'wirering', ['h']],
+  ['wirering prompt', 'wirering', ['a', '4']], ['wirering ended', 'wirering', ['q']]];
 let found = 0;
 const phone = await b.newContext({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
 for (const [where, context] of [['desktop', b.context], ['phone', phone]]) for (const [label, hash, keys] of pages) {

@@ -18,7 +18,13 @@ trap 'kill $server' EXIT
 sleep 0.5
 flags="--headless --disable-gpu --no-first-run"
 [ "$(id -u)" -ne 0 ] || flags="$flags --no-sandbox"
-for page in start:/ wirering:/#wirering wirering-b:/#wirering-b solidring:/#solidring; do
+# The start page, then every viewer that the built site offers.
+pages=(start:/)
+for name in $(node --input-type=module -e "const { viewers } = await import((await import('node:url')).pathToFileURL(process.argv[1]));
+    console.log(Object.keys(viewers).join(' '))" "$out/site/viewers.js"); do
+  pages+=("$name:/#$name")
+done
+for page in "${pages[@]}"; do
   name=${page%%:*}
   CHROME_PATH=$(command -v chromium) bench/web/node_modules/.bin/lighthouse "http://127.0.0.1:$port${page#*:}" \
     --quiet --chrome-flags="$flags" --form-factor=mobile \

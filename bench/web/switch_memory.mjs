@@ -2,14 +2,17 @@
 // heap after a forced collection, and the resident memory of every renderer
 // process of this run's chromium. Usage: node bench/web/switch_memory.mjs [site].
 import { execSync } from 'node:child_process';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { startBrowser } from '../../web/test/chromium.mjs';
-const b = await startBrowser(resolve(process.argv[2] || 'build-web/site'));
+const site = resolve(process.argv[2] || 'build-web/site');
+// Every viewer that the built site offers.
+const names = Object.keys((await import(pathToFileURL(join(site, 'viewers.js')))).viewers);
+const b = await startBrowser(site);
 const page = await b.context.newPage();
 const cdp = await page.context().newCDPSession(page);
-await page.goto(`${b.base}/#wirering`);
+await page.goto(`${b.base}/#${names[0]}`);
 await page.waitForFunction(() => document.body.dataset.state === 'running');
-const names = ['wirering', 'wirering-b', 'solidring'];
 // This node's chromium's renderers: the processes under it with --type=renderer.
 const rss = () => {
   const rows = execSync('ps -eo pid=,ppid=,rss=,args=').toString().trim().split('\n').map((l) => l.trim().split(/\s+/));
@@ -30,7 +33,7 @@ const measure = async () => {
 let n = 0;
 for (const until of [10, 50, 400]) {
   while (n < until) {
-    const name = names[++n % 3];
+    const name = names[++n % names.length];
     await page.evaluate((x) => (location.hash = `#${x}`), name);
     await page.waitForFunction((x) => document.body.dataset.state === 'running' && window.ringPage.viewer() === x && window.ringPage.stats() && window.ringPage.stats().shown >= 1, name);
   }

@@ -5,8 +5,10 @@
 # settings line or a --record file that cannot be made with 2 and the
 # reason; none of them starts graphics.
 set -u
+. "$(dirname "$0")/../programs.sh"
 BIN=$(cd "${1:?usage: command_line_test.sh BIN_DIR VERSION}" && pwd) || exit 1
 VERSION=${2:?}
+ring_programs "$(dirname "$BIN")" || exit 1
 tmp=$(mktemp -d) || exit 1
 trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -30,7 +32,7 @@ CASES=(
     "--full-screen=maybe" 2 -                                   "PROG: invalid value 'maybe' for --full-screen (yes or no)"
     "--print-settings,--no-full-screen" 0 "# The settings PROG starts with, as a settings file: above each" -
 )
-for program in wirering wirering-b solidring; do
+for program in "${PROGRAMS[@]}"; do
     for ((i = 0; i < ${#CASES[@]}; i += 4)); do
         IFS=, read -r -a args <<<"${CASES[i]}"
         want_status=${CASES[i + 1]}
@@ -119,7 +121,8 @@ status=$?
 [[ $(cat "$tmp/err") == "$tmp/config/ringviewers/ringviewers.conf:3: invalid value 'blurry' for filter (sharp, nearest or integer)" ]] ||
     fail "a bad settings line: stderr '$(cat "$tmp/err")'"
 "$BIN/solidring" --version >/dev/null || fail "--version with a bad settings file"
-for program in wirering wirering-b; do
+for program in "${PROGRAMS[@]}"; do
+    [[ $program == solidring ]] && continue
     "$BIN/$program" --print-settings >"$tmp/out" 2>"$tmp/err" || fail "$program with solidring's bad line: $(cat "$tmp/err")"
     grep -qx "size = 800x600" "$tmp/out" || fail "$program with solidring's bad line: not the file's size"
 done
@@ -135,4 +138,4 @@ for program in wirering solidring; do
     grep -q "^# default$\|: not set, so" "$tmp/out" && fail "$program: the example leaves a setting out: $(cat "$tmp/out")"
 done
 grep -A1 "^# $tmp/example.conf:[0-9]*$" "$tmp/out" | grep -qx "full-screen = no" || fail "solidring: not its section's full-screen"
-echo "PASS command lines of the three programs"
+echo "PASS command lines of the ${#PROGRAMS[@]} programs"

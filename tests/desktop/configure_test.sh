@@ -3,6 +3,7 @@
 # only what the programs need: it configures with the programs alone, and
 # asking for the tests or benchmarks there stops with what to install.
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+. "$SOURCE/tests/programs.sh"
 CXX_COMPILER=${1:?usage: configure_test.sh CXX_COMPILER}
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -21,7 +22,9 @@ configure() {
 # --- Asked for nothing: the programs, no tests, no benchmarks ---
 configure plain || { cat "$tmp/plain.log" >&2; fail "the build does not configure without the test libraries"; }
 targets=$(cmake --build "$tmp/plain" --target help) || fail "no target list"
-for t in wirering wirering-b solidring driverfile; do
+# Every program of the list that this configure wrote.
+ring_programs "$tmp/plain" || exit 1
+for t in "${PROGRAMS[@]}" driverfile; do
     grep -qE "^\.\.\. $t( |$)" <<<"$targets" || fail "no target $t"
 done
 grep -E '^\.\.\. [a-z_]*_(tests|bench)$' <<<"$targets" && fail "tests or benchmarks without their libraries"

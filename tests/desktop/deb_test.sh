@@ -6,6 +6,7 @@
 . "$(dirname "$0")/desktoplib.sh"
 BUILD=$(cd "${1:?usage: deb_test.sh BUILD_DIR}" && pwd) || exit 1
 wl_init
+desktop_programs "$BUILD"
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian appstreamcli dpkg-parsechangelog; do
     command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"
 done

@@ -1,9 +1,19 @@
 # desktoplib.sh: what the install and package tests share, on top of
-# tests/wirering/wirelib.sh.
+# tests/wirering/wirelib.sh. Each test gives desktop_programs its build
+# folder: PROGRAMS are then the programs of the build's list.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../wirering/wirelib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../programs.sh"
 
-PROGRAMS=(wirering wirering-b solidring)
+# PROGRAMS from the list of the build in BUILD_DIR, and each one's start keys.
+declare -A START_KEYS
+desktop_programs() {
+    local p
+    ring_programs "$1" || exit 1
+    for p in "${PROGRAMS[@]}"; do
+        START_KEYS[$p]=$(ring_start_keys "$1" "$p") || wl_fail "no start keys of $p"
+    done
+}
 ICON_SIZES=(16 24 32 48 64 128 256)
 # Laid out as Debian lays out games; ring-record is installed beside the
 # programs, and lintian's overrides where the package keeps them.
@@ -11,18 +21,22 @@ GAMES=games
 DATA=share/games/ringviewers
 EXTRA_FILES=("$GAMES/ring-record" share/man/man6/ring-record.6.gz share/lintian/overrides/ringviewers)
 
+# Whether the page shot IMG shows a picture in colour: a pixel neither black
+# nor of the console's text (white or grey), as an error's text would be.
+has_picture() {
+    [[ $(convert "$1" -fill black -opaque "#$C_WHITE" -opaque "#$C_GREY" -format '%[max]' info:) != 0 ]]
+}
+
 # Starts BIN_DIR/PROGRAM in DIR without BGIPATH (HOME=DIR), waits for its
-# first frame (the wire toroid, or solidring's help box), quits it with q
-# and wants status 0 and nothing on standard output.
+# first frame (a picture on the page), leaves a page it starts on with its
+# start keys, quits it with q and wants status 0 and nothing on standard
+# output.
 first_frame_drawn() {
     local bin=$1 program=$2 dir=$3
-    FIRST_COLOUR=$C_LIGHTGREEN
-    [[ $program == solidring ]] && FIRST_COLOUR=$C_BLUE
     wl_start "$dir" -u BGIPATH HOME="$dir" -- "$bin/$program"
     wl_wait_window
-    has_first() { has_colour "$1" 640x350+0+0 "$FIRST_COLOUR"; }
-    wait_until 5 "$WL_TMP/$program.png" has_first || wl_fail "$bin/$program drew no first frame"
-    [[ $program == solidring ]] && wl_key q  # leaves the help page
+    wait_until 5 "$WL_TMP/$program.png" has_picture || wl_fail "$bin/$program drew no first frame"
+    [[ -z ${START_KEYS[$program]} ]] || wl_type "${START_KEYS[$program]}"
     wl_key q
     wl_wait_exit || wl_fail "$program did not end after q"
     wl_check "$program's status after q" test "$WL_STATUS" -eq 0
@@ -74,14 +88,20 @@ check_docs() {
     done
 }
 
-# What the menu shows of each program: a name that says what it is.
-declare -A MENU_NAME=([wirering]="Wire Toroid" [wirering-b]="Wire Toroid (EGA, 12 x 12)" [solidring]="Shaded Toroid")
+# The menu names met so far, each with its program: no two programs alike.
+declare -A MENU_OWNER
 
-# FILE is PROGRAM's desktop entry: its menu name, a generic name, a comment
-# and keywords, and a Game category as its manual section 6 says.
+# FILE is PROGRAM's desktop entry: a menu name that says what it is (words,
+# not the command) and that no other program has, a generic name, a
+# comment and keywords, and a Game category as its manual section 6 says.
 check_menu_entry() {
-    local file=$1 program=$2 key
-    grep -qxF "Name=${MENU_NAME[$program]}" "$file" || wl_fail "$program's menu name: $(grep '^Name=' "$file")"
+    local file=$1 program=$2 key name
+    name=$(sed -n 's/^Name=//p' "$file")
+    [[ $(wc -l <<<"$name") -eq 1 && ${#name} -ge 4 && $name == *[[:alpha:]]* && $name != "$program" ]] ||
+        wl_fail "$program's menu name: '$name'"
+    [[ -z ${MENU_OWNER[$name]:-} || ${MENU_OWNER[$name]} == "$program" ]] ||
+        wl_fail "$program's menu name '$name' is ${MENU_OWNER[$name]}'s too"
+    MENU_OWNER[$name]=$program
     for key in GenericName Comment Keywords; do
         grep -qE "^$key=.{4,}" "$file" || wl_fail "$program.desktop has no $key"
     done

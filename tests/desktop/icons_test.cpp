@@ -1,6 +1,6 @@
 // The programs' icons as a panel shows them, at the small sizes, on white
-// and on black: the toroid stands out from what lies beside it, and the two
-// wire viewers' icons are told apart.
+// and on black: any figure (lines, faces, dots) stands out from its plate,
+// and the programs' icons are told apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,8 +87,48 @@ double edge_contrast(const pictures::Icon& icon, Rgb panel) {
     return ratios[ratios.size() / 2];
 }
 
-double figure_share(const pictures::Icon& icon) {
-    return static_cast<double>(std::count(icon.figure.begin(), icon.figure.end(), 1)) / icon.figure.size();
+// How many of the icon's pixels differ plainly between two pictures: a
+// delta E of 20 is a difference that nobody overlooks.
+int plain_difference(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+    constexpr double kPlain = 20;
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += delta_e(a[i], b[i]) >= kPlain;
+    return differ;
+}
+
+pictures::Icon plate_of(const pictures::Icon& icon) {
+    pictures::Icon plate = icon;
+    plate.argb = icon.plate;
+    return plate;
+}
+
+// A figure of single dots, not lines: the vertices of a 6 x 6 toroid seen
+// from above its plane, each one page pixel of light green on black.
+pc::Frame dots_frame() {
+    pc::Frame f{};
+    f.rgb[10] = 0x55ff55;
+    constexpr double kPi = 3.14159265358979323846, kTilt = 1.0;
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b) {
+            const double u = 2 * kPi * a / 6, v = 2 * kPi * b / 6, ring = 120 + 50 * std::cos(v);
+            const double x = 320 + ring * std::cos(u);
+            const double y = 175 + (ring * std::sin(u) * std::cos(kTilt) + 50 * std::sin(v) * std::sin(kTilt)) * 350 / 480;
+            f.px[static_cast<size_t>(std::lround(y)) * pc::kPageWidth + static_cast<size_t>(std::lround(x))] = 10;
+        }
+    return f;
+}
+
+// Every program's figure, and the dots.
+struct Figure {
+    std::string name;
+    pictures::Icon icon;
+};
+
+std::vector<Figure> figures(int size) {
+    std::vector<Figure> out;
+    for (const pc::Program* p : ring::programs()) out.push_back({p->name, pictures::draw_icon(*p, size)});
+    out.push_back({"a figure of dots", pictures::icon_of_frame(dots_frame(), 0x0a0a0a, size)});
+    return out;
 }
 
 class Icons : public ::testing::Test {
@@ -98,33 +138,46 @@ class Icons : public ::testing::Test {
 
 // 3 : 1, what graphics need against what lies next to them to be made out.
 constexpr double kLegible = 3.0;
+// A tenth of a 16 px icon: a mark that can be made out, at any size.
+constexpr int kShown = 25;
 
-TEST_F(Icons, ToroidStandsOutOnWhiteAndOnBlack) {
-    for (const pc::Program* p : ring::programs())
-        for (int size : {16, 24}) {
-            const char* program = p->name;
-            const pictures::Icon icon = pictures::draw_icon(*p, size);
-            ASSERT_EQ(icon.argb.size(), static_cast<size_t>(size * size));
-            // A toroid that fills a good part of the icon, not a speck.
-            EXPECT_GT(figure_share(icon), 0.2) << program << " at " << size;
-            EXPECT_GE(edge_contrast(icon, kWhite), kLegible) << program << " at " << size << " on white";
-            EXPECT_GE(edge_contrast(icon, kBlack), kLegible) << program << " at " << size << " on black";
+// What a small icon needs of any figure, lines, faces or dots: it stands out
+// from the plate, on white and on black panels, and it is there at all (the
+// icon is plainly not its empty plate).
+TEST_F(Icons, TheFigureStandsOutOnWhiteAndOnBlack) {
+    for (int size : {16, 24})
+        for (const Figure& f : figures(size)) {
+            SCOPED_TRACE(f.name + " at " + std::to_string(size));
+            ASSERT_EQ(f.icon.argb.size(), static_cast<size_t>(size * size));
+            EXPECT_GE(edge_contrast(f.icon, kWhite), kLegible) << "on white";
+            EXPECT_GE(edge_contrast(f.icon, kBlack), kLegible) << "on black";
+            for (Rgb panel : {kWhite, kBlack})
+                EXPECT_GE(plain_difference(over(f.icon, panel), over(plate_of(f.icon), panel)), kShown)
+                    << "the figure barely shows on " << (panel.r > 0 ? "white" : "black");
         }
 }
 
+// Every program's icon is told apart from every other's.
+TEST_F(Icons, TheProgramsIconsDiffer) {
+    for (int size : {16, 24}) {
+        std::vector<Figure> all = figures(size);
+        all.pop_back();  // the dots are no program
+        for (size_t a = 0; a < all.size(); ++a)
+            for (size_t b = a + 1; b < all.size(); ++b)
+                for (Rgb panel : {kWhite, kBlack})
+                    EXPECT_GE(plain_difference(over(all[a].icon, panel), over(all[b].icon, panel)), kShown)
+                        << all[a].name << " and " << all[b].name << " look alike at " << size;
+    }
+}
+
+// Both wire viewers draw green rings: the EGA one's plate sets it apart.
 TEST_F(Icons, TheTwoWireViewersDiffer) {
-    // A delta E of 20 is a difference that nobody overlooks.
-    constexpr double kPlain = 20;
     for (int size : {16, 24}) {
         const pictures::Icon a = pictures::draw_icon(*ring::find_program("wirering"), size),
                              b = pictures::draw_icon(*ring::find_program("wirering-b"), size);
-        for (Rgb panel : {kWhite, kBlack}) {
-            const std::vector<Rgb> pa = over(a, panel), pb = over(b, panel);
-            int differ = 0;
-            for (size_t i = 0; i < pa.size(); ++i) differ += delta_e(pa[i], pb[i]) >= kPlain;
-            EXPECT_GT(static_cast<double>(differ) / pa.size(), 0.4)
+        for (Rgb panel : {kWhite, kBlack})
+            EXPECT_GT(plain_difference(over(a, panel), over(b, panel)), 0.4 * size * size)
                 << "few pixels tell them apart at " << size << " on " << (panel.r > 0 ? "white" : "black");
-        }
     }
 }
 

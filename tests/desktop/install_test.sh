@@ -6,6 +6,7 @@
 . "$(dirname "$0")/desktoplib.sh"
 BUILD=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd) || exit 1
 wl_init
+desktop_programs "$BUILD"
 for tool in desktop-file-validate man appstreamcli dpkg-parsechangelog; do
     command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"
 done

@@ -1,6 +1,8 @@
 #!/bin/bash
-# The README's pictures are what the programs draw today: each one drawn
-# again headless and compared pixel for pixel. When one differs, the picture
+# The README's pictures are what the programs draw today: each picture of a
+# program that the README shows (docs/PROGRAM.png) drawn again headless and
+# compared pixel for pixel; a program that it shows none of needs none. When
+# one differs, the picture
 # drawn now and a picture of the difference are kept in OUT_DIR for a look,
 # and scripts/pictures.sh refreshes docs/ after a deliberate change.
 set -u
@@ -13,8 +15,16 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$OUT" || exit 1
 programs=$("$PICTURES" programs) || { echo "FAIL: $PICTURES lists no programs"; exit 1; }
 [[ -n $programs ]] || { echo "FAIL: no programs"; exit 1; }
+readme=$DOCS/../README.md
+shown=$(grep -oE "\(docs/[^)/]+\.png\)" "$readme" | sed -E 's|^\(docs/(.*)\.png\)$|\1|' | sort -u) ||
+    { echo "FAIL: $readme shows no pictures of docs/"; exit 1; }
 status=0
-for program in $programs; do
+for program in $shown; do
+    if ! grep -qxF "$program" <<<"$programs"; then
+        echo "FAIL: the README shows docs/$program.png, and no program is named $program"
+        status=1
+        continue
+    fi
     rm -f "$OUT/$program.actual.png" "$OUT/$program.diff.png"
     "$PICTURES" "$BIN" frame "$program" "$tmp/$program.png" || { echo "FAIL: cannot draw $program"; exit 1; }
     if [[ ! -f $DOCS/$program.png ]]; then

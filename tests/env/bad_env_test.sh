@@ -1,14 +1,18 @@
 #!/bin/bash
-# The three programs in bad environments: BGIPATH pointing at nothing useful,
+# Every program of the build in bad environments: BGIPATH pointing at nothing useful,
 # no display, standard input closed or at its end, a terminal that goes away
 # during the halt prompt, and the window closed while they wait for a key.
 . "$(dirname "$0")/../hosts/winlib.sh"
+. "$(dirname "$0")/../programs.sh"
 BIN=$(cd "${1:?usage: bad_env_test.sh BIN_DIR WM_DELETE}" && pwd) || exit 1
 WL_WM_DELETE=$(realpath "${2:?usage: bad_env_test.sh BIN_DIR WM_DELETE}") || exit 1
 wl_init
-PROGRAMS=(wirering wirering-b solidring)
+BUILD=$(dirname "$BIN")
+ring_programs "$BUILD" || exit 1
+declare -A START_KEYS
 for program in "${PROGRAMS[@]}"; do
     [[ -x $BIN/$program ]] || wl_fail "no $BIN/$program"
+    START_KEYS[$program]=$(ring_start_keys "$BUILD" "$program") || wl_fail "no start keys of $program"
 done
 command -v python3 >/dev/null || wl_fail "missing tool: python3"
 GOOD=$BIN/RINGGFX.DRV
@@ -304,12 +308,12 @@ wait_running() {
     wl_wait_change "$WL_TMP/run-a.png" "$WL_TMP/run-b.png" 10
 }
 
-# From the window's first picture to the frame loop: solidring shows its help
-# page first and leaves it on any key.
+# From the window's first picture to the frame loop: a program that starts
+# on a page waiting for a key (a help page) leaves it on its start keys.
 to_frame_loop() {
-    if [[ $1 == solidring ]]; then
-        wait_still || wl_fail "$1: the first help page does not hold still"
-        wl_key x
+    if [[ -n ${START_KEYS[$1]} ]]; then
+        wait_still || wl_fail "$1: the page it starts on does not hold still"
+        wl_type "${START_KEYS[$1]}"
     fi
     wait_running || wl_fail "$1: the frame loop does not run"
 }

@@ -16,6 +16,7 @@
 #include "hosts/cli/install_paths.h"
 #include "hosts/cli/settings_file.h"
 #include "hosts/cli/user_folders.h"
+#include "tools/programs.h"
 
 namespace {
 
@@ -385,7 +386,18 @@ TEST_F(SettingsFile, LinesSetTheOptionsAndTheCommandLineWins) {
     }
 }
 
+// The sections a settings file may have, as the message about an unknown
+// one lists them: every program of the list, "a, b or c".
+std::string section_choices() {
+    const auto all = ring::programs();
+    std::string out;
+    for (size_t i = 0; i < all.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i]->name);
+    return out;
+}
+
 TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
+    const std::string sections = "(sections: " + section_choices() + ")";
     struct Case {
         std::string text;
         int line;
@@ -406,7 +418,7 @@ TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
         {"# fine\n\nsize 800x600\n", 3, "a setting is written 'option = value'"},
         {" = 3\n", 1, "no option before '='"},
         {"[wirering\n", 1, "a section is written [name]"},
-        {"[wirering]\n[bogus]\n", 2, "unknown section [bogus] (sections: wirering, wirering-b or solidring)"},
+        {"[wirering]\n[bogus]\n", 2, "unknown section [bogus] " + sections},
         {"full-screen = maybe\n", 1, "invalid value 'maybe' for full-screen (yes or no)"},
         {"full-screen =\n", 1, "invalid value '' for full-screen (yes or no)"},
         {"scale = 17\n", 1, "invalid value '17' for scale (a whole number from 1 to 16)"},
@@ -423,7 +435,7 @@ TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
          "invalid value '800x600x" + std::string(56, '9') + "...' for size (WIDTHxHEIGHT, from 640x480 to 16384x16384)"},
         {std::string(1000000, 'o') + " = 1\n", 1, "unknown option '" + std::string(64, 'o') + "...'"},
         {"[" + std::string(1000, 's') + "]\n", 1,
-         "unknown section [" + std::string(64, 's') + "...] (sections: wirering, wirering-b or solidring)"},
+         "unknown section [" + std::string(64, 's') + "...] " + sections},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

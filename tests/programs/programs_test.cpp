@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "hosts/headless/headless.h"
@@ -16,6 +18,21 @@ TEST(Programs, TheTableNamesTheBuildsProgramsInItsOrder) {
     for (const pc::Program* p : ring::programs()) table += (table.empty() ? "" : ",") + std::string(p->name);
     EXPECT_EQ(table, RING_BUILD_PROGRAMS) << "tools/programs.cpp and programs.cmake disagree";
     EXPECT_EQ(ring::program_names(","), RING_BUILD_PROGRAMS);
+}
+
+// The scripts' list (programs.list, written by the configure): the first
+// word of each line, the program's name, in the table's order.
+TEST(Programs, TheScriptsListNamesTheSamePrograms) {
+    std::ifstream in(RING_PROGRAMS_LIST);
+    ASSERT_TRUE(in) << RING_PROGRAMS_LIST;
+    std::string line, names;
+    while (std::getline(in, line)) {
+        std::string name, folder;
+        std::istringstream(line) >> name >> folder;
+        EXPECT_FALSE(folder.empty()) << "no folder on the line of " << name;
+        names += (names.empty() ? "" : ",") + name;
+    }
+    EXPECT_EQ(names, RING_BUILD_PROGRAMS);
 }
 
 TEST(Programs, FoundByNameOnly) {
