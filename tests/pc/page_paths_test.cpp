@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "pc/page.h"
+#include "pc/page_fast.h"
 #include "pc/page_paths.h"
+#include "pc/page_steps.h"
 
 namespace {
 
