@@ -86,8 +86,8 @@ void text_plain(Page* page, const Font* font, int x, int y, const char* text, ui
 // path, for the tests: the steps' division by the table and the spans by
 // span_fast on the fast one, floor_div and span_plain on the plain one.
 enum class Path { plain, fast };
-bool edges_of(int n, const long long* xs, const long long* ys, Edges* e, Path path = Path::fast);  // false: no row
-void fill_rows(Page* page, const Edges& e, uint8_t color, Path path = Path::fast);
+bool edges_of(int n, const long long* xs, const long long* ys, Edges* e, Path path);  // false: no row
+void fill_rows(Page* page, const Edges& e, uint8_t color, Path path);
 
 // page_fast.cpp (and page_fast.h, inline): the same pixels, sooner.
 void walk_fast(Page* page, const LineWalk& w, uint8_t color);
