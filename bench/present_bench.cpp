@@ -10,6 +10,7 @@
 
 #include "bench/isa_context.h"
 #include "hosts/scaler/scaler.h"
+#include "pc/page_changes.h"
 
 namespace {
 

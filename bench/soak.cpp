@@ -43,14 +43,14 @@ void probe(const pc::Page&, const uint32_t*, long number, void* ctx) {
     if (number == p->frames / 10) p->rss_at_tenth = rss_kib();
 }
 
-// Moves of every point, the plane, zoom, the switches and a typed angle,
-// again and again with a few frames between the keys.
-void busy_keys(pc::HeadlessHost* host, long frames, bool solid) {
-    const char* zoom = solid ? "-+" : "zZ";
+// Moves of every point, the plane, the program's busy keys (zoom and a
+// switch), the panel and a typed angle, again and again with a few frames
+// between the keys.
+void busy_keys(pc::HeadlessHost* host, long frames, const char* busy) {
     for (long f = 0; f < frames; f += 32) {  // a round lasts more than 32 frames
         host->keys("1").ext(pc::scan::Right).wait(4).ext(pc::scan::Left).keys("2").ext(pc::scan::PageUp).wait(4).ext(pc::scan::PageDown);
-        host->keys("e").ext(pc::scan::Up).wait(4).ext(pc::scan::Down).keys("<").wait(4).keys(">").keys(zoom);
-        host->keys(solid ? "x" : "+").wait(8).keys(solid ? "x" : "+").keys("i").wait(4).keys("i");
+        host->keys("e").ext(pc::scan::Up).wait(4).ext(pc::scan::Down).keys("<").wait(4).keys(">");
+        host->keys(busy).wait(8).keys(busy).keys("i").wait(4).keys("i");
         host->keys("a").line((f / 32) % 2 ? "7" : "-4").wait(20);
     }
 }
@@ -62,13 +62,11 @@ int soak(const pc::Program& program, long frames, bool still) {
     host.limit_frames(frames);
     Probe p{frames};
     host.on_frame(probe, &p);
-    // The shaded viewer's zoom and axis keys differ from the wire viewers'.
-    const bool solid = program.sections == 0;
     host.keys(program.start_keys);
     if (still)
         host.wait(static_cast<int>(frames));
     else
-        busy_keys(&host, frames, solid);
+        busy_keys(&host, frames, program.busy_keys);
     const auto t0 = std::chrono::steady_clock::now();
     pc::run_program(&host, [&program] { return program.main(program); });
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

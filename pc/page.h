@@ -55,8 +55,4 @@ void page_text(Page* page, const Font* font, int x, int y, const char* text, uin
 // One opaque character cell, as console text in graphics mode draws it.
 void page_cell(Page* page, const Font* font, int x, int y, uint8_t ch, uint8_t fg, uint8_t bg);
 
-// The smallest rectangle that holds every pixel where a and b differ; 0 x 0
-// when none does.
-Rect changed_rect(const Page& a, const Page& b);
-
 }  // namespace pc

@@ -11,6 +11,7 @@
 #endif
 
 #include "pc/isa.h"
+#include "pc/page_fast.h"
 #include "pc/page_paths.h"
 
 namespace pc::paths {

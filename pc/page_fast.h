@@ -1,7 +1,7 @@
-// The drawing operations' smallest fast paths, inline where page.cpp and
-// page_fast.cpp call them: a division by a table of reciprocals, a span laid
-// by overlapping stores, a glyph row as one masked store, and the walk of a
-// line with both ends on the page.
+// The drawing operations' smallest fast paths, inline where page_dispatch.cpp
+// and page_fast.cpp call them: a division by a table of reciprocals, a span
+// laid by overlapping stores, a glyph row as one masked store, and the walk
+// of a line with both ends on the page.
 #pragma once
 
 #include <algorithm>

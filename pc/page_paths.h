@@ -1,12 +1,12 @@
-// Inside the drawing operations: the plain definitions (page.cpp) and the
-// fast paths (page_fast.cpp) that must draw the same pixels. Only page.cpp,
-// page_fast.cpp and their tests include this.
+// Inside the drawing operations: the plain definitions (page.cpp, with the
+// steps they share in page_steps.h) and the fast paths (page_fast.cpp, put
+// on the operations of page.h by page_dispatch.cpp) that must draw the same
+// pixels. Only those files and their tests include this.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/page.h"
-#include "pc/page_fast.h"
 
 namespace pc::paths {
 
@@ -44,10 +44,10 @@ struct EdgeWalk {
     }
 };
 
-// The vertices the cut of a far-off polygon can make (page.cpp): cut by one
-// side's half-plane, a polygon of n keeps its i vertices inside and gains
-// one on each edge that crosses, at most 2 min(i, n - i) of them, so at most
-// 3n / 2 in all; four sides in turn.
+// The vertices the cut of a far-off polygon can make (cut_far_polygon): cut
+// by one side's half-plane, a polygon of n keeps its i vertices inside and
+// gains one on each edge that crosses, at most 2 min(i, n - i) of them, so
+// at most 3n / 2 in all; four sides in turn.
 constexpr int cut_vertices(int n) {
     for (int side = 0; side < 4; ++side) n = n * 3 / 2;
     return n;
@@ -66,24 +66,28 @@ struct Edges {
     long long reach;       // the largest |x| or |y| of a vertex
 };
 
-// Which code draws: the plain definitions alone, or the fast paths wherever
-// they apply (the operations of page.h).
-enum class Path { plain, fast };
-
 // page.cpp: the plain definitions.
 void span_plain(Page* page, long long y, long long x0, long long x1, uint8_t color);
-bool line_walk(long long x1, long long y1, long long x2, long long y2, LineWalk* w);  // false: off the page
 void walk_plain(Page* page, const LineWalk& w, uint8_t color);
-// False: no row on the page. The steps' division by the table on the fast path.
-bool edges_of(int n, const long long* xs, const long long* ys, Edges* e, Path path = Path::fast);
-// Spans by span_fast on the fast path, span_plain on the plain one.
-void fill_rows(Page* page, const Edges& e, uint8_t color, Path path = Path::fast);
+// A line's truncated, finite ends, some out of exact range, cut to the page
+// with a margin in floating point; false when nothing of it is left.
+bool far_line_ends(coord x1, coord y1, coord x2, coord y2, long long out[4]);
+// A polygon's truncated, finite vertices cut to the page with a margin: the
+// number of integer vertices left in xs, ys (room for kMaxCutVertices).
+int cut_far_polygon(int n, const coord* v, long long* xs, long long* ys);
 // The operations of page.h drawn by the plain definitions alone: what the
 // fast paths must draw, pixel for pixel.
 void line_plain(Page* page, coord x1, coord y1, coord x2, coord y2, uint8_t color);
 void bar_plain(Page* page, int left, int top, int right, int bottom, uint8_t color);
 void fillpoly_plain(Page* page, int n, const coord* xy, uint8_t fill, uint8_t outline);
 void text_plain(Page* page, const Font* font, int x, int y, const char* text, uint8_t color);
+
+// page_dispatch.cpp: a polygon's edges and rows (page_steps.h) on either
+// path, for the tests: the steps' division by the table and the spans by
+// span_fast on the fast one, floor_div and span_plain on the plain one.
+enum class Path { plain, fast };
+bool edges_of(int n, const long long* xs, const long long* ys, Edges* e, Path path);  // false: no row
+void fill_rows(Page* page, const Edges& e, uint8_t color, Path path);
 
 // page_fast.cpp (and page_fast.h, inline): the same pixels, sooner.
 void walk_fast(Page* page, const LineWalk& w, uint8_t color);

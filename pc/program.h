@@ -12,8 +12,10 @@ struct Program {
     const char* key_summary;  // the keys, as --help lists them
     // The program's whole life under the host that run_program set up.
     int (*main)(const Program& self);
-    int gdriver;         // build settings: the driver it asks for (9 VGA, 3 EGA)
-    unsigned sections;   // and the wire toroid's sections (0: not a wire viewer)
+    int gdriver;  // the driver it asks for (9 VGA, 3 EGA)
+    // Keys that keep its frame loop busy in tests and benchmarks: each changes
+    // the view, and typed twice they leave it as it was.
+    const char* busy_keys;
     const char* start_keys;  // typed before the first frame can show (a help page to leave)
     const char* icon_keys;   // leave the toroid alone on the page: no panel, axis or crosses
     PointerKeys pointer_keys;  // what a pinch or Ctrl+wheel types to zoom

@@ -39,50 +39,68 @@ bool same_word(std::string_view a, std::string_view b) {
            });
 }
 
+namespace {
+
+// A section line: "[name]", one of sections. Empty with the name in *name,
+// or why it is refused.
+std::string section_line(std::string_view line, const std::vector<std::string>& sections, std::string_view* name) {
+    if (control_char(line)) return "a control character in the line";
+    if (line.back() != ']') return "a section is written [name]";
+    *name = trim(line.substr(1, line.size() - 2));
+    const auto known = [name](const std::string& s) { return same_word(s, *name); };
+    if (std::any_of(sections.begin(), sections.end(), known)) return "";
+    std::string choices;
+    for (size_t i = 0; i < sections.size(); ++i)
+        choices += (i == 0 ? "" : i + 1 == sections.size() ? " or " : ", ") + sections[i];
+    return "unknown section [" + printable(*name, kQuoted) + "] (sections: " + choices + ")";
+}
+
+// A setting line, "option = value", as a Setting; or why it is refused.
+std::string setting_line(std::string_view line, int number, Setting* out) {
+    if (control_char(line)) return "a control character in the line";
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return "a setting is written 'option = value'";
+    const std::string_view name = trim(line.substr(0, eq));
+    std::string_view value = trim(line.substr(eq + 1));
+    if (name.empty()) return "no option before '='";
+    // A value in double quotes keeps the spaces at its ends.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    *out = {std::string(name), std::string(value), number};
+    return "";
+}
+
+}  // namespace
+
 bool read_settings(std::string_view text, std::string_view program, const std::vector<std::string>& sections,
                    std::vector<Setting>* out, int* bad_line, std::string* reason) {
     bool ours = true;  // lines before any section are for every program
-    int number = 0;
-    auto bad = [&](std::string why) {
-        *bad_line = number;
-        *reason = std::move(why);
-        return false;
-    };
     // Some editors put a byte order mark before the first line.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    while (!text.empty()) {
-        ++number;
+    for (int number = 1; !text.empty(); ++number) {
         const size_t nl = text.find('\n');
-        const std::string_view raw = text.substr(0, nl);
+        const std::string_view line = trim(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         // A section line decides whose the lines after it are: every
-        // program checks it.
-        if (line.front() == '[') {
-            if (control_char(line)) return bad("a control character in the line");
-            if (line.back() != ']') return bad("a section is written [name]");
-            const std::string_view name = trim(line.substr(1, line.size() - 2));
-            const auto known = [name](const std::string& s) { return same_word(s, name); };
-            if (std::none_of(sections.begin(), sections.end(), known)) {
-                std::string choices;
-                for (size_t i = 0; i < sections.size(); ++i)
-                    choices += (i == 0 ? "" : i + 1 == sections.size() ? " or " : ", ") + sections[i];
-                return bad("unknown section [" + printable(name, kQuoted) + "] (sections: " + choices + ")");
-            }
-            ours = same_word(name, program);
+        // program checks it. The others' lines are theirs to check.
+        std::string_view section;
+        Setting setting;
+        std::string why;
+        if (line.front() == '[')
+            why = section_line(line, sections, &section);
+        else if (ours)
+            why = setting_line(line, number, &setting);
+        else
             continue;
+        if (!why.empty()) {
+            *bad_line = number;
+            *reason = std::move(why);
+            return false;
         }
-        if (!ours) continue;  // that program's to read, and to say what is wrong with it
-        if (control_char(line)) return bad("a control character in the line");
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return bad("a setting is written 'option = value'");
-        const std::string_view name = trim(line.substr(0, eq));
-        std::string_view value = trim(line.substr(eq + 1));
-        if (name.empty()) return bad("no option before '='");
-        // A value in double quotes keeps the spaces at its ends.
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        out->push_back({std::string(name), std::string(value), number});
+        if (line.front() == '[')
+            ours = same_word(section, program);
+        else
+            out->push_back(std::move(setting));
     }
     return true;
 }

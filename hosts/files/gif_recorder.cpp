@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "hosts/files/gif_lzw.h"
+#include "pc/page_changes.h"
 #include "pc/printable.h"
 
 namespace pc {

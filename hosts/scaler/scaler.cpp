@@ -245,15 +245,6 @@ Rect picture_region(const ScalePlan& plan, Rect changed) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect PageChanges::next(const Page& page, const uint32_t rgb[16]) {
-    const bool whole = !kept_ || std::memcmp(rgb_, rgb, sizeof rgb_) != 0;
-    const Rect r = whole ? Rect{0, 0, kPageWidth, kPageHeight} : changed_rect(last_, page);
-    std::memcpy(rgb_, rgb, sizeof rgb_);
-    kept_ = true;
-    if (r.h > 0) std::memcpy(last_.px[r.y], page.px[r.y], size_t(r.h) * kPageWidth);
-    return r;
-}
-
 Rect rect_union(Rect a, Rect b) {
     if (a.w <= 0 || a.h <= 0) return b;
     if (b.w <= 0 || b.h <= 0) return a;

@@ -81,20 +81,6 @@ Rect widen_damage(Rect r, int reach, int w, int h);
 // reaches one pixel; two leave room for other factors.
 constexpr int kFilterReach = 2;
 
-// The pages a presenter has shown, as far as it needs them: each call gives
-// the rectangle of page pixels that differ from the page of the call before
-// (the whole page the first time and when the colours changed), or an empty
-// one; and keeps the page for the next.
-class PageChanges {
-  public:
-    Rect next(const Page& page, const uint32_t rgb[16]);
-
-  private:
-    Page last_;
-    uint32_t rgb_[16] = {};
-    bool kept_ = false;
-};
-
 // The whole w x h output: the picture where picture_rect puts it, black
 // around.
 void scale_page(const Page& page, const uint32_t rgb[16], Filter filter, int w, int h, uint32_t* dst,

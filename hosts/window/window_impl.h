@@ -16,6 +16,7 @@
 #include "hosts/window/window.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
+#include "pc/page_changes.h"
 
 namespace pc {
 

@@ -70,10 +70,7 @@ class FrameLoop : public ::testing::TestWithParam<const pc::Program*> {};
 
 TEST_P(FrameLoop, AllocatesNothing) {
     const pc::Program& p = *GetParam();
-    // The zoom keys, and the stereo view with its eye distance or the
-    // shaded viewer's axis switch.
-    const char* keys = p.sections != 0 ? "zZ+dD" : "-+x";
-    EXPECT_EQ(allocations_over_frames(keys, [&p] { return p.main(p); }), 0);
+    EXPECT_EQ(allocations_over_frames(p.busy_keys, [&p] { return p.main(p); }), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, FrameLoop, ::testing::ValuesIn(ring::programs().begin(), ring::programs().end()),

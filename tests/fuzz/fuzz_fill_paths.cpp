@@ -17,7 +17,10 @@
 
 #include "pc/font.h"
 #include "pc/page.h"
+#include "pc/page_changes.h"
+#include "pc/page_fast.h"
 #include "pc/page_paths.h"
+#include "pc/page_steps.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "hosts/scaler/scaler.h"
 #include "pc/isa.h"
+#include "pc/page_changes.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

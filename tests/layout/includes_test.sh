@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Holds the sources to the house's rules: every include of ours names its
 # file from the repository root (no bare names over files of the same name,
-# no ../), and a folder includes only its own layer and the ones below it.
+# no ../), a folder includes only its own layer and the ones below it, and
+# the plain definitions of drawing call on no fast path.
 # Usage: includes_test.sh REPOSITORY_ROOT
 set -euo pipefail
 cd "$1"
@@ -54,6 +55,15 @@ while IFS= read -r file; do
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p;t;s/.*//p' "$file" |
            awk '{ if ($0 != "") print NR ":" $0 }')
 done < <(git ls-files -- '*.cpp' '*.h')
+
+# The plain definitions of drawing (page.cpp and the steps it shares) are
+# the twin that the fast paths are held to: their code names no fast path.
+for file in pc/page.cpp pc/page_steps.h; do
+  while IFS=: read -r line code; do
+    fault "$file:$line: a fast path in the plain definitions: $code"
+  done < <(awk '{ sub(/\/\/.*/, ""); sub(/^[ \t]+/, "")
+                  if ($0 ~ /_fast([^A-Za-z0-9_]|$)|_masked|page_fast\.h/) print NR ":" $0 }' "$file")
+done
 
 if ((faults)); then
   echo "$faults include(s) break the house's rules"

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "pc/page.h"
+#include "pc/page_fast.h"
 #include "pc/page_paths.h"
+#include "pc/page_steps.h"
 
 namespace {
 
@@ -167,11 +169,11 @@ TEST(FastPaths, MonotoneFillIsTheRowByRowFill) {
                 ys[k] = v(rng);
             }
             paths::Edges e;
-            if (!paths::edges_of(n, xs, ys, &e) || e.turns > 2) continue;
+            if (!paths::edges_of(n, xs, ys, &e, paths::Path::fast) || e.turns > 2) continue;
             ++monotone;
             Pair p(static_cast<unsigned>(i));
             const uint8_t color = static_cast<uint8_t>(i % 16);
-            paths::fill_rows(p.plain.get(), e, color);
+            paths::fill_rows(p.plain.get(), e, color, paths::Path::plain);
             paths::fill_monotone_fast(p.fast.get(), e, color);
             ASSERT_TRUE(p.same()) << "seed " << r.seed << " polygon " << i;
         }
@@ -183,7 +185,7 @@ TEST(FastPaths, MonotoneFillIsTheRowByRowFill) {
 // row-by-row fill, then each side's line walk.
 void fill_then_outline_plain(Page* page, int n, const long long* xs, const long long* ys, uint8_t color) {
     paths::Edges e;
-    if (paths::edges_of(n, xs, ys, &e)) paths::fill_rows(page, e, color);
+    if (paths::edges_of(n, xs, ys, &e, paths::Path::plain)) paths::fill_rows(page, e, color, paths::Path::plain);
     for (int i = 0; i < n; ++i) {
         paths::LineWalk w;
         const int j = (i + 1) % n;
