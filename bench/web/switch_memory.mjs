@@ -4,7 +4,7 @@
 import { execSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { startBrowser } from '../../web/test/chromium.mjs';
+import { startBrowser } from '../../web/test/browser.mjs';
 const site = resolve(process.argv[2] || 'build-web/site');
 // Every viewer that the built site offers.
 const names = Object.keys((await import(pathToFileURL(join(site, 'viewers.js')))).viewers);
