@@ -98,7 +98,7 @@ std::string help_text(const ProgramAbout& about) {
          "      settings: lines 'option = value' of the long options above without\n"
          "      '--' (size = 800x600, full-screen = yes; not record, help, version,\n"
          "      from-menu, config or print-settings), '#' or ';' comments, and\n"
-         "      [wirering], [wirering-b] or [solidring] before lines for that\n"
+         "      " RING_SECTION_NAMES " before lines for that\n"
          "      program alone. The command line wins.\n"
          "  Screenshots and recordings go to the current folder, or to --save-to's;\n"
          "  with --from-menu (as the menu starts the programs) to ringviewers in the\n"
