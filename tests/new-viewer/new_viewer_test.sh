@@ -12,14 +12,15 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-step() { echo "-- $*" >&2; }
+step() { echo "-- $(date -u +%T) $*" >&2; }
 
 step "a clone of HEAD with $name made by scripts/new-viewer.sh"
 git clone -q "$source" "$tmp/src"
 cd "$tmp/src"
 scripts/new-viewer.sh "$name"
 git add -A
-outside=$(git grep -l -e "$name" -e "${name//-/_}" -- . ":!$name/" ":!programs.cmake" || true)
+# (This test names it too, as the one it makes.)
+outside=$(git grep -l -e "$name" -e "${name//-/_}" -- . ":!$name/" ":!programs.cmake" ":!tests/new-viewer/" || true)
 [[ -z $outside ]] || fail "$name is named outside its folder and programs.cmake: $outside"
 [[ -n $(git grep -l "$name" -- programs.cmake) ]] || fail "programs.cmake does not name $name"
 
@@ -35,7 +36,8 @@ cmake --build build -j6 --target "${programs[@]}" ring-record desktop_files "${t
   { tail -n 40 build.log >&2; exit 1; }
 ctest --test-dir build -j6 --output-on-failure -R '^(Programs|Icons|EveryProgram/FrameLoop|HeadlessRecording)\.' >ctest.log 2>&1 ||
   { cat ctest.log >&2; fail "the tests over every program"; }
-grep -q "EveryProgram/FrameLoop.*${name//-/}\|FrameLoop.*/ProbeRing" ctest.log || fail "the tests did not run $name"
+camel=$(sed -E 's/(^|-)([a-z])/\U\2/g' <<<"$name")  # as the tests name it: ProbeRing
+grep -q "EveryProgram/FrameLoop\.[A-Za-z]*/$camel .*Passed" ctest.log || fail "the tests did not run $name"
 build/bin/"$name" --help | grep -qF "[$name]" || fail "$name --help does not name its settings section"
 
 step "installed, as a desktop finds it"
@@ -47,7 +49,8 @@ desktop-file-validate "$p/share/applications/$name.desktop" || fail "$name.deskt
 grep -qx "Exec=$name --from-menu" "$p/share/applications/$name.desktop" || fail "$name.desktop starts another program"
 page=$p/share/man/man6/$name.6.gz
 [[ -f $page && ! -L $page ]] || fail "no manual page of its own: $page"
-zcat "$page" | grep -q '^\.TH PROBE\\-RING 6' || fail "the manual page is not $name's"
+upper=$(tr a-z A-Z <<<"${name//-/\\-}")
+zcat "$page" | grep -qF ".TH $upper 6" || fail "the manual page is not $name's"
 zcat "$p/share/man/man6/wirering.6.gz" | grep -qF "${name//-/\\-}" || fail "wirering's SEE ALSO does not name $name"
 for size in 16 24 32 48 64 128 256; do
   [[ -s $p/share/icons/hicolor/${size}x$size/apps/$name.png ]] || fail "no $size px icon"
