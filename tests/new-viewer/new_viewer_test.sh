@@ -59,6 +59,23 @@ xml=$p/share/metainfo/invalid.ringviewers.${name//-/_}.metainfo.xml
 grep -qF "<launchable type=\"desktop-id\">$name.desktop</launchable>" "$xml" || fail "no AppStream entry for $name"
 grep -q "^  $name " "$p/share/doc/ringviewers/README" || fail "the README does not list $name"
 
+step "without its manual page: refused, unless declared to have none"
+mv "$name/desktop/$name.6.in" "$tmp/page.6.in"
+if cmake -S . -B build >configure.log 2>&1; then
+  fail "the configure took $name without a manual page"
+else
+  grep -qF "$name has no manual page" configure.log || { cat configure.log >&2; fail "the configure's reason"; }
+fi
+sed -i "s/^ring_viewer(\\(.*\\))\$/ring_viewer(\\1 NO_MAN_PAGE $name)/" "$name/CMakeLists.txt"
+grep -q "NO_MAN_PAGE $name)" "$name/CMakeLists.txt" || fail "could not declare that $name has no page"
+cmake -S . -B build >configure.log 2>&1 || { cat configure.log >&2; fail "NO_MAN_PAGE is refused"; }
+cmake --install build --prefix "$tmp/no-page" >install.log || { cat install.log >&2; exit 1; }
+[[ ! -e $tmp/no-page/share/man/man6/$name.6.gz && ! -L $tmp/no-page/share/man/man6/$name.6.gz ]] ||
+  fail "a program declared to have no manual page has one: $(ls -l "$tmp/no-page/share/man/man6/$name.6.gz")"
+[[ -f $tmp/no-page/share/man/man6/wirering.6.gz ]] || fail "the other pages went with it"
+mv "$tmp/page.6.in" "$name/desktop/$name.6.in"
+git checkout -q -- "$name/CMakeLists.txt"
+
 if command -v emcc >/dev/null; then
   step "the page"
   RING_JOBS=6 bash web/build.sh >web.log 2>&1 || { tail -n 40 web.log >&2; exit 1; }
