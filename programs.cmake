@@ -54,3 +54,12 @@ function(ring_menu_name program var)
   string(REGEX REPLACE "^Name=" "" line "${line}")
   set(${var} "${line}" PARENT_SCOPE)
 endfunction()
+
+# The words given as a list in prose, into VAR: "a, b or c".
+function(ring_in_words var)
+  set(words ${ARGN})
+  list(POP_BACK words last)
+  string(JOIN ", " text ${words})
+  string(JOIN " or " text ${text} ${last})
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()

@@ -406,7 +406,7 @@ TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
         {"# fine\n\nsize 800x600\n", 3, "a setting is written 'option = value'"},
         {" = 3\n", 1, "no option before '='"},
         {"[wirering\n", 1, "a section is written [name]"},
-        {"[wirering]\n[bogus]\n", 2, "unknown section [bogus] (sections: wirering, wirering-b or solidring)"},
+        {"[wirering]\n[bogus]\n", 2, "unknown section [bogus] (sections: " RING_SECTIONS ")"},
         {"full-screen = maybe\n", 1, "invalid value 'maybe' for full-screen (yes or no)"},
         {"full-screen =\n", 1, "invalid value '' for full-screen (yes or no)"},
         {"scale = 17\n", 1, "invalid value '17' for scale (a whole number from 1 to 16)"},
@@ -423,7 +423,7 @@ TEST_F(SettingsFile, ABadLineEndsWithItsNumberAndWhy) {
          "invalid value '800x600x" + std::string(56, '9') + "...' for size (WIDTHxHEIGHT, from 640x480 to 16384x16384)"},
         {std::string(1000000, 'o') + " = 1\n", 1, "unknown option '" + std::string(64, 'o') + "...'"},
         {"[" + std::string(1000, 's') + "]\n", 1,
-         "unknown section [" + std::string(64, 's') + "...] (sections: wirering, wirering-b or solidring)"},
+         "unknown section [" + std::string(64, 's') + "...] (sections: " RING_SECTIONS ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
