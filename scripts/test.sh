@@ -23,9 +23,6 @@ for isa in $("$isa_paths"); do
   RING_ISA=$isa ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 -L pictures
 done
 
-echo "== a new viewer made by scripts/new-viewer.sh, in a clone of HEAD"
-bash tests/new-viewer/new_viewer_test.sh
-
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRING_SANITIZE=ON -DRING_BENCH=OFF -DRING_WERROR=ON >/dev/null
@@ -41,6 +38,10 @@ scripts/reproducible.sh
 
 echo "== the browser version, in headless Chromium and Firefox"
 bash web/test.sh
+
+# After the browser tests, which install emscripten: the new viewer's page too.
+echo "== a new viewer made by scripts/new-viewer.sh, in a clone of HEAD"
+bash tests/new-viewer/new_viewer_test.sh
 
 echo "== fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
