@@ -12,18 +12,20 @@ fail() { echo "new-viewer.sh: $*" >&2; exit 2; }
     fail "'$name' is no name for a program: lower-case letters, digits and -, starting with a letter"
 ident=${name//-/_}
 [[ ! -e $name ]] || fail "$name/ is there already"
+! git check-ignore -q "$name/CMakeLists.txt" || fail "git ignores $name/ (.gitignore): choose another name"
 grep -qE "^ *$name:" programs.cmake && fail "programs.cmake has $name already"
 # Its namespace must be its own.
 grep -rqE "^namespace $ident( |$)" --include='*.h' --include='*.cpp' . &&
     fail "the namespace $ident is another folder's: choose another name"
 
-upper=$(tr a-z- A-Z- <<<"$name")
+upper=$(tr "[:lower:]" "[:upper:]" <<<"$name")
 roff=${name//-/\\-}
 cp -r templates/viewer "$name"
-for file in $(find "$name" -type f); do
+mapfile -t files < <(find "$name" -type f)
+for file in "${files[@]}"; do
     sed -i -e "s/@NAME@/$name/g" -e "s/@IDENT@/$ident/g" -e "s/@UPPER@/${upper//-/\\\\-}/g" \
         -e "s/@ROFF@/${roff//\\/\\\\}/g" -e "s/@DATE@/$(date -u +%F)/g" "$file"
-    [[ $file == *@NAME@* ]] && mv "$file" "${file//@NAME@/$name}"
+    if [[ $file == *@NAME@* ]]; then mv "$file" "${file//@NAME@/$name}"; fi
 done
 # Its line, last in the list.
 sed -i "/^set(RING_PROGRAM_LIST\$/,/^)\$/ s/^)\$/  $name:$name\n)/" programs.cmake

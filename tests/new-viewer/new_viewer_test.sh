@@ -49,7 +49,7 @@ desktop-file-validate "$p/share/applications/$name.desktop" || fail "$name.deskt
 grep -qx "Exec=$name --from-menu" "$p/share/applications/$name.desktop" || fail "$name.desktop starts another program"
 page=$p/share/man/man6/$name.6.gz
 [[ -f $page && ! -L $page ]] || fail "no manual page of its own: $page"
-upper=$(tr a-z A-Z <<<"${name//-/\\-}")
+upper=$(tr '[:lower:]' '[:upper:]' <<<"${name//-/\\-}")
 zcat "$page" | grep -qF ".TH $upper 6" || fail "the manual page is not $name's"
 zcat "$p/share/man/man6/wirering.6.gz" | grep -qF "${name//-/\\-}" || fail "wirering's SEE ALSO does not name $name"
 for size in 16 24 32 48 64 128 256; do
