@@ -39,6 +39,10 @@ scripts/reproducible.sh
 echo "== the browser version, in headless Chromium and Firefox"
 bash web/test.sh
 
+# After the browser tests, which install emscripten: the new viewer's page too.
+echo "== a new viewer made by scripts/new-viewer.sh, in a clone of HEAD"
+bash tests/new-viewer/new_viewer_test.sh
+
 echo "== fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRING_FUZZ=ON -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null

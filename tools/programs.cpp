@@ -1,28 +1,18 @@
-// The list of the programs: a new viewer adds its entries here.
+// Looking up the list of the programs; the list itself, programs(), is
+// written by the build from programs.cmake (program_entries.cpp.in).
 #include "tools/programs.h"
-
-#include "solidring/programs.h"
-#include "wirering/programs.h"
 
 namespace ring {
 
-namespace {
-
-constexpr const pc::Program* kAll[] = {&wire::kWirering, &wire::kWireringB, &solid::kSolidring};
-
-}  // namespace
-
-std::span<const pc::Program* const> programs() { return kAll; }
-
 const pc::Program* find_program(std::string_view name) {
-    for (const pc::Program* p : kAll)
+    for (const pc::Program* p : programs())
         if (name == p->name) return p;
     return nullptr;
 }
 
 std::string program_names(std::string_view sep) {
     std::string out;
-    for (const pc::Program* p : kAll) {
+    for (const pc::Program* p : programs()) {
         if (!out.empty()) out += sep;
         out += p->name;
     }

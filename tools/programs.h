@@ -1,6 +1,6 @@
 // The list of the programs, kept once: the tools, benchmarks, frame dump,
-// headless tests and fuzz targets loop over it. The build's own list
-// (programs.cmake) names the same programs; a test holds the two together.
+// headless tests and fuzz targets loop over it. The build writes it from
+// programs.cmake and what each viewer's folder declares (tools/CMakeLists.txt).
 #pragma once
 
 #include <span>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the viewers for the browser into build-web/site (the page, the three
-# programs as WebAssembly, the driver file). Installs Debian's emscripten when
-# it is missing. Set RING_WEB_BUILD to build elsewhere.
+# Builds the viewers for the browser into build-web/site (the page, the
+# programs of programs.cmake as WebAssembly, the driver file). Installs
+# Debian's emscripten when it is missing. Set RING_WEB_BUILD to build elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh

@@ -1,17 +1,20 @@
 // Writes a page file of the site from its source with the viewers of
-// viewers.js filled in: the start page's links and lines, the names it
-// preloads, and the web app's shortcuts.
+// viewers.js filled in: the start page's links and lines, the names and
+// modules it preloads, and the web app's shortcuts.
 // Usage: node fill_viewers.mjs VIEWERS_JS SOURCE OUTPUT
 import { readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
 const [viewersJs, source, output] = process.argv.slice(2);
-const { viewers } = await import(pathToFileURL(viewersJs).href);
+const { parts, viewers } = await import(pathToFileURL(viewersJs).href);
 const names = Object.keys(viewers);
+const missing = names.filter((n) => !viewers[n]);
+if (missing.length) throw new Error(`${missing.join(', ')}: no entry in the page_keys.js of the viewer's folder`);
 
 const icon = (name) => ({ src: `icons/${name}-128.png`, sizes: '128x128', type: 'image/png' });
 const fills = {
   '@VIEWER_NAMES@': JSON.stringify(names),
+  '@VIEWER_MODULES@': parts.map((m) => `<link rel="modulepreload" href="${m}">`).join('\n'),
   '@VIEWER_LINKS@': names.map((n) => `<a href="#${n}" data-viewer="${n}">${viewers[n].title}</a>`).join('\n    '),
   '@VIEWER_INTRO@': names.map((n) => `<li><a href="#${n}">${viewers[n].title}</a>: ${viewers[n].intro}</li>`)
     .join('\n          '),

@@ -188,7 +188,7 @@ home=$WL_TMP/home
 config=$WL_TMP/menu-config
 mkdir -p "$home" "$config"
 echo 'XDG_PICTURES_DIR="$HOME/My Pictures"' >"$config/user-dirs.dirs"
-exec_line=$(sed -n 's/^Exec=//p' "$(dirname "$0")/../../desktop/wirering.desktop")
+exec_line=$(sed -n 's/^Exec=//p' "$(dirname "$0")/../../wirering/desktop/wirering.desktop")
 read -r -a menu_command <<<"$exec_line"
 [[ ${menu_command[0]} == wirering ]] || wl_fail "the menu entry does not start wirering: $exec_line"
 shots=$home/My\ Pictures/ringviewers

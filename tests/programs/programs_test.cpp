@@ -15,8 +15,11 @@ namespace {
 
 TEST(Programs, TheTableNamesTheBuildsProgramsInItsOrder) {
     std::string table;
-    for (const pc::Program* p : ring::programs()) table += (table.empty() ? "" : ",") + std::string(p->name);
-    EXPECT_EQ(table, RING_BUILD_PROGRAMS) << "tools/programs.cpp and programs.cmake disagree";
+    for (const pc::Program* p : ring::programs()) {
+        ASSERT_NE(p, nullptr) << "a viewer's find_program does not know a program that programs.cmake gives it";
+        table += (table.empty() ? "" : ",") + std::string(p->name);
+    }
+    EXPECT_EQ(table, RING_BUILD_PROGRAMS) << "the C++ list and programs.cmake disagree";
     EXPECT_EQ(ring::program_names(","), RING_BUILD_PROGRAMS);
 }
 
