@@ -9,11 +9,13 @@ namespace @IDENT@ {
 
 namespace {
 
-int run(const pc::Program& self) { return wire::viewer_main({self.gdriver, self.sections}); }
+constexpr wire::Settings kSettings = {9, 8};  // VGA, 8 x 8
+
+int run(const pc::Program&) { return wire::viewer_main(kSettings); }
 
 constexpr pc::Program kEntry = {
-    "@NAME@", "A wire toroid (8 x 8) turning about an axis that you place in space.", wire::kKeySummary, run, 9, 8,
-    "", "#i", wire::kPointerKeys};
+    "@NAME@", "A wire toroid (8 x 8) turning about an axis that you place in space.", wire::kKeySummary, run,
+    kSettings.gdriver, "zZ+dD", "", "#i", wire::kPointerKeys};
 
 }  // namespace
 
