@@ -19,11 +19,13 @@ grep -rqE "^namespace $ident( |$)" --include='*.h' --include='*.cpp' . &&
     fail "the namespace $ident is another folder's: choose another name"
 
 upper=$(tr "[:lower:]" "[:upper:]" <<<"$name")
+# Its menu name until a better one is chosen: the name's words, "Dot Ring".
+title=$(sed -E 's/(^|-)([a-z])/ \u\2/g; s/^ //' <<<"$name")
 roff=${name//-/\\-}
 cp -r templates/viewer "$name"
 mapfile -t files < <(find "$name" -type f)
 for file in "${files[@]}"; do
-    sed -i -e "s/@NAME@/$name/g" -e "s/@IDENT@/$ident/g" -e "s/@UPPER@/${upper//-/\\\\-}/g" \
+    sed -i -e "s/@NAME@/$name/g" -e "s/@IDENT@/$ident/g" -e "s/@TITLE@/$title/g" -e "s/@UPPER@/${upper//-/\\\\-}/g" \
         -e "s/@ROFF@/${roff//\\/\\\\}/g" -e "s/@DATE@/$(date -u +%F)/g" "$file"
     if [[ $file == *@NAME@* ]]; then mv "$file" "${file//@NAME@/$name}"; fi
 done
