@@ -1,10 +1,9 @@
 // The Keys panel and the pad beside the screen: the running viewer's key
 // list and on-screen keys; on the start page those of the list's first
 // viewer, under the names of every viewer that has the same keys.
-import { backToView, touch } from './focus.js';
 import { layout, toggleAside } from './layout.js';
 import { buildPad, padSendsTo } from './pad.js';
-import { ring } from './running.js';
+import { backToView, ring, touch } from './running.js';
 import { isViewer, viewers } from './viewers.js';
 
 const $ = (id) => document.getElementById(id);

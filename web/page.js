@@ -1,20 +1,19 @@
 // The page: picks a viewer from the address's #name, runs its module on the
-// canvas and says when it has ended; Back, Forward and Start again. The
-// page's other parts are modules of their own: the key list and pad
-// (key_list.js), the tools (tools.js), the picture (view.js), the program's
-// text (screen_text.js).
-import { keysForViewer, programHasFocus, takeFocus, touch } from './focus.js';
+// canvas and says when it has ended; Back, Forward and Start again; the site
+// kept offline. The page's other parts are modules of their own: the key
+// list and pad (key_list.js), the tools (tools.js), the picture (view.js),
+// the program's text (screen_text.js), the running viewer, the keys' way
+// and the status line (running.js).
 import { padFor, showKeys } from './key_list.js';
 import { hasWebAssembly, LoadError, loadViewer, noWebAssembly } from './loading.js';
 import { releasePad } from './pad.js';
-import { ring, runningViewer, setRunningViewer } from './running.js';
+import {
+  keysForViewer, programHasFocus, ring, runningText, runningViewer, say, setRunningViewer, takeFocus, touch,
+} from './running.js';
 import { overlaid, showText } from './screen_text.js';
-import { runningText, say } from './status.js';
 import { isRecording, stopRecording, updateTools, videoRecording } from './tools.js';
 import { isViewer } from './viewers.js';
 import { pageShown, picture } from './view.js';
-// Last, as the page's other listeners come first.
-import './offline.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas'); // the program's 640 x 350 page, as it shows it
@@ -226,3 +225,20 @@ window.ringPage = {
 };
 
 route();
+
+// Kept for offline use once the page has loaded. A new version installs in
+// the background on a visit and takes over; the page then reloads into it
+// at once unless the person has begun to use this one, who is told instead.
+if ('serviceWorker' in navigator) {
+  const had = navigator.serviceWorker.controller;
+  let used = false;
+  for (const type of ['keydown', 'pointerdown']) addEventListener(type, () => (used = true), { capture: true, once: true });
+  addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`The page cannot be kept offline: ${e.message}`));
+  });
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (!had) return; // the first visit: this page is the version now kept
+    if (!used) location.reload();
+    else say('A new version of the page is ready: reload the page to use it.');
+  });
+}

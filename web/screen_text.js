@@ -2,9 +2,7 @@
 // (module_pre.js), as text for screen readers: a frame's text is the info
 // panel, text drawn over the page on view is the help page, console cells
 // are a prompt and its answer. The picture's name says what it shows.
-import { touch } from './focus.js';
-import { inGraphics, runningViewer } from './running.js';
-import { runningText, say, sayAgain } from './status.js';
+import { inGraphics, runningText, runningViewer, say, sayAgain, touch } from './running.js';
 import { viewers } from './viewers.js';
 
 const $ = (id) => document.getElementById(id);

@@ -1,13 +1,11 @@
 // The header's tools and the page's own keys: Pause, a picture of the screen,
 // a recording, the filter, full screen and the info panel read out, as the
 // window has them; each disabled while it has nothing to work on.
-import { backToView, touch } from './focus.js';
 import { isFull, toggleFull } from './layout.js';
 import { encodePng } from './png.js';
 import { download, nextName } from './recording.js';
-import { inGraphics, ring, runningViewer } from './running.js';
+import { backToView, inGraphics, ring, runningViewer, say, touch } from './running.js';
 import { readPanel, screenName } from './screen_text.js';
-import { say } from './status.js';
 import { canRecord, findCodec, startVideo } from './video.js';
 import { drawNow, holdSize, picture, present, takePages } from './view.js';
 

@@ -1,11 +1,9 @@
 // The picture on the page: the window's scaler at the view's device pixels
 // (picture.js), drawn once an animation frame, or at every page while a
 // video records so that it gets each one; and the picture's focus.
-import { takeFocus, touch } from './focus.js';
 import { createPicture } from './picture.js';
-import { ring, runningViewer } from './running.js';
+import { ring, runningText, runningViewer, say, takeFocus, touch } from './running.js';
 import { overlaid } from './screen_text.js';
-import { runningText, say } from './status.js';
 
 const view = document.getElementById('view');
 export const picture = createPicture(view);
