@@ -2,11 +2,9 @@
 // a recording, the filter, full screen and the info panel read out, as the
 // window has them; each disabled while it has nothing to work on.
 import { isFull, toggleFull } from './layout.js';
-import { encodePng } from './png.js';
 import { download, nextName } from './recording.js';
 import { backToView, inGraphics, ring, runningViewer, say, touch } from './running.js';
 import { readPanel, screenName } from './screen_text.js';
-import { canRecord, findCodec, startVideo } from './video.js';
 import { drawNow, holdSize, picture, present, takePages } from './view.js';
 
 const $ = (id) => document.getElementById(id);
@@ -22,8 +20,17 @@ export const videoRecording = () => (recording && recording.video) || null;
 // GIF, as ring-record and the window do. With ?record=video in the address
 // it is instead the picture as shown, each page a frame (video.js), where
 // the browser has a video encoder of its own.
+// video.js (and its WebM writer) is loaded only then, and png.js only for a
+// picture: each file the first frame waits for costs a slow network's round
+// trip.
 const videoAsked = new URLSearchParams(location.search).get('record') === 'video';
-if (videoAsked) findCodec();
+let video = null; // video.js, once loaded
+if (videoAsked) import('./video.js').then((m) => {
+  video = m;
+  m.findCodec();
+  updateTools();
+}, (e) => console.warn(`Videos of the view cannot be recorded: ${e.message}`));
+const canRecordVideo = () => videoAsked && video !== null && video.canRecord();
 
 // The buttons that need a running viewer, or its picture, are disabled
 // without one; a recording under way can always be stopped.
@@ -34,7 +41,7 @@ export function updateTools() {
   // The program's own recorder keeps the pages as a GIF in any browser; a
   // video of the view needs the browser's encoder as well.
   $('rec-button').disabled = !inGraphics() && !recording;
-  $('rec-button').title = videoAsked && canRecord() ? 'Record a video of the view (Ctrl+Shift+F5)'
+  $('rec-button').title = canRecordVideo() ? 'Record a video of the view (Ctrl+Shift+F5)'
     : 'Record the pages as an animated GIF (Ctrl+Shift+F5)';
   $('read-button').disabled = !inGraphics();
   const paused = Boolean(r && document.body.dataset.paused);
@@ -77,11 +84,19 @@ async function screenshot() {
   }
   const name = nextName(runningViewer().name, 'png');
   let deflate;
+  let encodePng;
   try {
     ({ deflate } = await loadPako());
   } catch {
     say('The picture could not be saved: the page\'s compression library (vendor/pako_deflate.min.js) ' +
       'did not load. Check the connection and try again; reloading the page may help.');
+    return;
+  }
+  try {
+    ({ encodePng } = await import('./png.js'));
+  } catch {
+    say('The picture could not be saved: the page\'s PNG writer (png.js) did not load. ' +
+      'Check the connection and try again; reloading the page may help.');
     return;
   }
   download(new Blob([encodePng(shot.indices, shot.palette, deflate)], { type: 'image/png' }), name);
@@ -109,9 +124,8 @@ function startRecording() {
   }
   const name = runningViewer().name;
   let note = '';
-  if (videoAsked && canRecord()) {
-    const video = startVideo(view);
-    recording = { video, name: nextName(name, 'webm') };
+  if (canRecordVideo()) {
+    recording = { video: video.startVideo(view), name: nextName(name, 'webm') };
     takePages(recordPage);
     recordPage(performance.now()); // the page on view is the first frame
   } else {
