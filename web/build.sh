@@ -5,24 +5,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-out=${RING_WEB_BUILD:-build-web}
+. scripts/native_build.sh
+# Absolute from here on, wherever RING_WEB_BUILD points.
+out=$(realpath -m "${RING_WEB_BUILD:-build-web}")
 
 # brotli and gzip precompress the site; the native build draws the icons.
 install_missing build-web emscripten cmake make brotli gzip g++ pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev
 command -v npm >/dev/null || install_missing build-web npm
 command -v node >/dev/null || install_missing build-web nodejs
 
-# The programs' own icons, drawn by the native viewers run headless, for the
-# web app's manifest.
-icons="$PWD/$out/icons"
-pictures="$out/icons-native/tools/ringpictures"
-[ -f "$out/icons-native/CMakeCache.txt" ] ||
-  cmake -S . -B "$out/icons-native" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DRING_TESTS=OFF -DRING_BENCH=OFF >/dev/null
-cmake --build "$out/icons-native" -j"${RING_JOBS:-$(nproc)}" --target ringpictures driverfile >/dev/null
+# The programs' own icons, drawn by the native viewers run headless (in an
+# existing native build: scripts/native_build.sh), for the web app's manifest.
+icons="$out/icons"
+native_build "$out/native" ringpictures driverfile
+pictures="$native/tools/ringpictures"
 for p in $("$pictures" programs); do
   # Drawn again when the tool that draws them is newer.
   [ "$icons/hicolor/256x256/apps/$p.png" -nt "$pictures" ] ||
-    "$pictures" "$out/icons-native/bin" icons "$p" "$icons"
+    "$pictures" "$native/bin" icons "$p" "$icons"
 done
 
 # The page's one library from npm (pako, for its PNG files), as pinned.

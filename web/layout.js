@@ -91,3 +91,10 @@ function fullChanged() {
   layout();
 }
 document.addEventListener('fullscreenchange', fullChanged);
+
+// The viewers' row scrolls where it is longer than the header's room
+// (page.css): a link that takes the focus comes into it whole, where
+// Chromium's own scroll can leave one half out.
+$('picker').addEventListener('focusin', (e) => {
+  if (e.target instanceof HTMLAnchorElement) e.target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+});

@@ -2,15 +2,14 @@
 // keyboard's way into the program; held, a key repeats as a keyboard does,
 // after 500 ms, 30 times a second. From the keyboard the pad is one stop
 // for Tab, the arrow keys, Home and End move in it, Enter and Space press.
-import { isViewer, viewers } from './viewers.js';
 
 const REPEAT_DELAY_MS = 500;
 const REPEAT_EVERY_MS = 1000 / 30;
 const pad = document.getElementById('pad');
 
-export function buildPad(name) {
+// rows: a viewer's pad, row by row (viewers.js).
+export function buildPad(rows) {
   pad.replaceChildren();
-  const rows = viewers[isViewer(name) ? name : 'wirering'].pad;
   for (const row of rows) {
     row.forEach(([label, key, code, what, mods = 0, span = 1], i) => {
       const b = document.createElement('button');

@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-out=${RING_WEB_BUILD:-build-web}
-native="$out/native"
+. scripts/native_build.sh
+# Absolute, so that the build is tried with an absolute RING_WEB_BUILD too.
+out=$(realpath -m "${RING_WEB_BUILD:-build-web}")
 
 packages=(emscripten chromium firefox-esr cmake g++ make libgtest-dev libgif-dev)
 # node and npm may come from elsewhere than Debian's packages.
@@ -19,13 +20,20 @@ command -v npm >/dev/null || packages+=(npm)
 install_missing test-web "${packages[@]}"
 
 echo "== building the web version" >&2
-web/build.sh
+RING_WEB_BUILD=$out web/build.sh
+# Its icons went under the folder it was given, not into the checkout (as
+# "$PWD/$out/icons" once put them for an absolute RING_WEB_BUILD).
+icon_dir=$(sed -n 's/^RING_ICON_DIR:PATH=//p' "$out/CMakeCache.txt")
+if [ "$icon_dir" != "$out/icons" ] || [ -e "$PWD$out" ] || ! ls "$icon_dir"/hicolor/256x256/apps/*.png >/dev/null; then
+  echo "test-web: the web build's icons are in '$icon_dir', not in $out/icons" >&2
+  exit 1
+fi
 
 echo "== building the native frame dump and recorder" >&2
-# The desktop build's own libraries and flags, without the window; the test
-# holds the browser's pictures against this build's.
-cmake -S . -B "$native" -G "Unix Makefiles" -DRING_WINDOW=OFF -DRING_BENCH=OFF >/dev/null
-cmake --build "$native" -j"${RING_JOBS:-$(nproc)}" --target ring-frame-dump ring-scale-rgb ring-record driverfile >/dev/null
+# The desktop build's own libraries and flags (an existing native build where
+# there is one: scripts/native_build.sh); the test holds the browser's
+# pictures against this build's.
+native_build "$out/native" ring-frame-dump ring-scale-rgb ring-record driverfile
 dump="$native/bin/ring-frame-dump"
 
 (cd web/test && { [ -d node_modules/puppeteer-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })

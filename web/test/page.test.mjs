@@ -468,6 +468,86 @@ describe('the layout: the screen, the pad and the header inside the window, none
   }
 });
 
+// A header with more viewers than the site has: copies of its last link put
+// into the list before the page's scripts run, as the build would write them.
+function moreViewers(n) {
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState !== 'interactive') return;
+    const nav = document.getElementById('picker');
+    const last = nav.lastElementChild;
+    for (let i = 1; i <= n; ++i) {
+      const a = last.cloneNode(true);
+      a.dataset.viewer = a.textContent = `${last.dataset.viewer}-${i}`;
+      a.href = `#${a.dataset.viewer}`;
+      nav.append(a);
+    }
+  });
+}
+
+describe('a header with ten viewers: every control in the window, each reachable by keyboard and shown when it has the focus', () => {
+  const sizes = [{ width: 740, height: 360 }, { width: 360, height: 740 }];
+  for (const size of sizes) for (const touch of [true, false]) {
+    test(`${size.width}x${size.height}${touch ? ' by touch' : ''}`, touch ? needs('touch') : {}, async () => {
+      const context = await b.newContext({ viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: 2 });
+      await context.addInitScript(moreViewers, 7);
+      await context.addInitScript((w) => {
+        // Whether element e is whole in the window (as wide as asked for: a
+        // phone's browser widens its viewport to a page wider than itself),
+        // whole in what its row shows of it, and on top there.
+        window.shownWhole = (e) => {
+          const r = e.getBoundingClientRect();
+          const row = e.parentElement.getBoundingClientRect();
+          const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+          return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= w.width && r.bottom <= w.height &&
+            r.left >= row.left - 0.5 && r.right <= row.right + 0.5 && (hit === e || e.contains(hit));
+        };
+      }, size);
+      const page = await openViewer(context, b.base, 'wirering');
+      await settled(page);
+      const controls = 'header a, header button, header select';
+      assert.equal(await page.$$eval('#picker a', (l) => l.length), 10);
+      assert.deepEqual(await page.$$eval(controls, (els) => els.filter((e) => e.disabled).map((e) => e.id)), []);
+      // The tools whatever the list's length: Full screen is not pushed out.
+      const hidden = await page.$$eval('#tools button, #tools select', (els) => els.filter((e) => !window.shownWhole(e))
+        .map((e) => e.id));
+      assert.deepEqual(hidden, []);
+      if (size.width > size.height) {
+        // One row: a line across the header meets every control.
+        const [top, bottom] = await page.$$eval(controls, (els) => {
+          const boxes = els.map((e) => e.getBoundingClientRect());
+          return [Math.max(...boxes.map((r) => r.top)), Math.min(...boxes.map((r) => r.bottom))];
+        });
+        assert.ok(top < bottom, `header controls on more than one row: one starts at ${top}, one ends at ${bottom}`);
+        assert.ok((await page.locator('header').boundingBox()).height <= 56);
+      }
+      // Back from the picture through the whole header, one Shift+Tab at a
+      // time, to the first link and out of the page.
+      const reached = [];
+      for (let i = 0; i < 40; ++i) {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+        const at = await page.evaluate(() => {
+          const e = document.activeElement;
+          if (!e || !e.closest('header')) return null;
+          return { what: e.id || e.textContent, shown: window.shownWhole(e) };
+        });
+        if (!at) {
+          if (reached.length) break;
+          continue;
+        }
+        if (at.what !== 'picker') reached.push(at);
+      }
+      const all = await page.$$eval(controls, (els) => els.map((e) => e.id || e.textContent));
+      assert.deepEqual(reached.map((r) => r.what).sort(), [...all].sort());
+      assert.deepEqual(reached.filter((r) => !r.shown).map((r) => r.what), [], 'focused, yet not shown whole');
+      await page.screenshot({ path: join(b.artifacts, `header-ten-${size.width}x${size.height}${touch ? '-touch' : ''}.png`) });
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+});
+
 test('opened as a file, the page says it must be served and how', async () => {
   const page = await b.context.newPage();
   await page.goto(`file://${site}/index.html#solidring`);
