@@ -31,11 +31,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRING_WERROR=ON -DRING_TE
   "${launcher[@]}" >build.log 2>&1 || { cat build.log >&2; exit 1; }
 mapfile -t programs < <(cut -d' ' -f1 build/programs.list)
 [[ ${programs[-1]} == "$name" ]] || fail "build/programs.list does not end with $name: ${programs[*]}"
-tests=(programs_tests icons_tests alloc_tests recording_tests command_line_tests)
-cmake --build build -j6 --target "${programs[@]}" ring-record desktop_files "${tests[@]}" >>build.log 2>&1 ||
-  { tail -n 40 build.log >&2; exit 1; }
-ctest --test-dir build -j6 --output-on-failure -R '^(Programs|Icons|EveryProgram/FrameLoop|HeadlessRecording|CommandLine|Settings[A-Za-z]*)\.' >ctest.log 2>&1 ||
-  { cat ctest.log >&2; fail "the tests over every program"; }
+cmake --build build -j6 >>build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
+# Every test: those that go over every program take it in; only the frame
+# corpus, a record of pages that it has yet to make, leaves it out.
+grep -q "$name has no frame corpus yet" build.log || fail "the configure does not say that $name has no frame corpus"
+ctest --test-dir build -j6 --output-on-failure -LE corpus >ctest.log 2>&1 ||
+  { grep -E "Failed|FAIL" ctest.log >&2; tail -n 60 ctest.log >&2; fail "the tests with $name in the list"; }
 camel=$(sed -E 's/(^|-)([a-z])/\U\2/g' <<<"$name")  # as the tests name it: ProbeRing
 grep -q "EveryProgram/FrameLoop\.[A-Za-z]*/$camel .*Passed" ctest.log || fail "the tests did not run $name"
 build/bin/"$name" --help | grep -qF "[$name]" || fail "$name --help does not name its settings section"
