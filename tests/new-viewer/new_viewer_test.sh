@@ -47,7 +47,8 @@ step "its frame corpus: its pages hashed into its folder, then checked"
 # (corpus-hashes hashes every program's: the others' come out as kept.)
 cmake --build build --target corpus-hashes >corpus.log 2>&1 || { tail -n 40 corpus.log >&2; exit 1; }
 [[ -s $name/corpus/$name.pages ]] || fail "corpus-hashes wrote no $name/corpus/$name.pages"
-changed=$(git status --porcelain --untracked-files=all -- . ":!*.log" ":!$name/")
+# (Against what new-viewer.sh made, staged above.)
+changed=$(git diff --name-only -- . ":!$name/"; git ls-files --others --exclude-standard -- . ":!*.log" ":!$name/")
 [[ -z $changed ]] || fail "hashing the corpus changed files outside $name's folder: $changed"
 cmake -S . -B build >configure.log 2>&1 || { cat configure.log >&2; exit 1; }
 ! grep -q "$name has no frame corpus yet" configure.log || fail "the configure still says that $name has no frame corpus"
