@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a new viewer NAME: its folder NAME/, a copy of templates/viewer/ (a
-# wire toroid of 8 x 8 segments) with the name filled in, and its one line in
-# programs.cmake. Everything else that lists the programs reads that list.
+# wire toroid of 8 x 8 segments) with the name filled in and its frame
+# corpus's key scripts, and its one line in programs.cmake. Everything else
+# that lists the programs reads that list.
 # Usage: scripts/new-viewer.sh NAME
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,4 +33,8 @@ done
 # Its line, last in the list.
 sed -i "/^set(RING_PROGRAM_LIST\$/,/^)\$/ s/^)\$/  $name:$name\n)/" programs.cmake
 grep -qx "  $name:$name" programs.cmake || fail "could not add $name to programs.cmake"
-echo "new-viewer.sh: made $name/ and its line in programs.cmake; build with cmake --build build" >&2
+# Its frame corpus's key scripts, from the descriptor the template gave it;
+# the build hashes their pages (corpus-hashes).
+python3 tests/corpus/make_scripts.py "$name" >/dev/null
+echo "new-viewer.sh: made $name/ and its line in programs.cmake; build with cmake --build build," \
+    "then hash its frame corpus: cmake --build build --target corpus-hashes" >&2

@@ -2,14 +2,14 @@
 # The corpus check finds a page that is not the kept one: a script's kept
 # hashes with one page put wrong (the help page where a frame was kept, and
 # a frame where the help page was), and a wrong page count.
-#   detects_test.sh RING_CORPUS CORPUS_DIR
+#   detects_test.sh RING_CORPUS SCRIPTS PAGES (a wire viewer's)
 set -euo pipefail
-tool=$1 dir=$2
+tool=$1 scripts=$2 pages=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 name=help-close-plain
-grep "^$name " "$dir/wirering.scripts" >"$tmp/one.scripts"
-grep "^$name " "$dir/wirering.pages" >"$tmp/kept.pages"
+grep "^$name " "$scripts" >"$tmp/one.scripts"
+grep "^$name " "$pages" >"$tmp/kept.pages"
 "$tool" check "$tmp/one.scripts" "$tmp/kept.pages" "$tmp" >/dev/null
 
 # The kept hashes, one a page, with page TO given page FROM's hash.

@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the key scripts of the frame corpus, one file a viewer (NAME.scripts).
+"""Writes the key scripts of the frame corpus, one file a program.
 
-The scripts are kept in the repository beside the hashes of their pages, so
-that what the corpus types never drifts; run this again only to change them,
-then refresh the hashes (cmake --build build --target corpus-hashes).
-    make_scripts.py [FOLDER]
+Each program that has a corpus has a descriptor FOLDER/corpus/NAME.viewer in
+its viewer's folder (what its scripts need to know of it); its scripts go
+beside it, FOLDER/corpus/NAME.scripts, and the hashes of their pages beside
+those. The scripts are kept in the repository, so that what the corpus types
+never drifts; run this again only to change them or for a new program, then
+hash their pages (cmake --build build --target corpus-hashes).
+    make_scripts.py [NAME...]      every program with a descriptor, or those named
 """
+import json
 import random
 import sys
 from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
 
 ENTER, BACKSPACE, ESCAPE, TAB = 13, 8, 27, 9
 
@@ -46,15 +52,19 @@ def wait(n):
 
 
 class Viewer:
-    """What the scripts of one viewer need to know of it."""
+    """What the scripts of one program need to know of it, from its descriptor:
+    start (keys typed before the first frame, to leave a help page), zoom_out,
+    zoom_in, toggles (the overlay switches), answers (what its prompts read:
+    "float" or "int") and stereo (true if it has the two eyes)."""
 
-    def __init__(self, name, start, zoom_out, zoom_in, toggles, prompt_answers, stereo):
-        self.name = name
-        self.start = start  # typed before the first frame (a help page to leave)
-        self.zoom_out, self.zoom_in = zoom_out, zoom_in
-        self.toggles = toggles  # the overlay switches
-        self.prompt_answers = prompt_answers
-        self.stereo = stereo
+    def __init__(self, path):
+        d = json.loads(path.read_text())
+        self.name = path.stem
+        self.start = [keys(d["start"])] if d["start"] else []
+        self.zoom_out, self.zoom_in = d["zoom_out"], d["zoom_in"]
+        self.toggles = d["toggles"]
+        self.prompt_answers = {"float": FLOAT_ANSWERS, "int": INT_ANSWERS}[d["answers"]]
+        self.stereo = bool(d["stereo"])
 
 
 FLOAT_ANSWERS = [
@@ -72,12 +82,6 @@ INT_ANSWERS = [
 EDITED_ANSWERS = [
     "12\b3", "\b\b5", "abc\b\b\b9", "9\b\b\b\b", "1\b", "-\b4", "555\b\b", "3\b\b\b\b\b\b-2",
     "1" * 90 + "\b" * 89,
-]
-
-VIEWERS = [
-    Viewer("wirering", [], "z", "Z", "#i", FLOAT_ANSWERS, True),
-    Viewer("wirering-b", [], "z", "Z", "#i", FLOAT_ANSWERS, True),
-    Viewer("solidring", [keys(" ")], "-", "+", "xi", INT_ANSWERS, False),
 ]
 
 CURSOR = {"left": 75, "right": 77, "up": 72, "down": 80, "pgup": 73, "pgdn": 81}
@@ -222,8 +226,15 @@ def scripts_of(v):
 
 
 def main():
-    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
-    for v in VIEWERS:
+    found = {p.stem: p for p in sorted(ROOT.glob("*/corpus/*.viewer"))}
+    wanted = sys.argv[1:] or list(found)
+    missing = [n for n in wanted if n not in found]
+    if missing:
+        sys.exit(f"make_scripts.py: no descriptor for {', '.join(missing)} "
+                 f"(write FOLDER/corpus/NAME.viewer in its viewer's folder)")
+    for name in wanted:
+        v = Viewer(found[name])
+        folder = found[name].parent
         lines = [f"# The key scripts of {v.name}'s frame corpus, written by make_scripts.py."]
         names = set()
         for name, pages, steps in scripts_of(v):

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Hashes every page of the frame corpus anew: after a deliberate change of
 # the pictures, or with another build's ring-corpus to see what it shows.
-#   refresh.sh RING_CORPUS CORPUS_DIR PROGRAM...
-# Writes CORPUS_DIR/PROGRAM.pages for each PROGRAM.scripts, in script order.
+#   refresh.sh RING_CORPUS DIR/PROGRAM.scripts...
+# Writes DIR/PROGRAM.pages beside each, in script order.
 set -euo pipefail
-tool=$1 dir=$2
-shift 2
+tool=$1
+shift
 jobs=${RING_CORPUS_JOBS:-6}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for program in "$@"; do
-  scripts=$dir/$program.scripts
+for scripts in "$@"; do
+  dir=$(dirname "$scripts") program=$(basename "$scripts" .scripts)
   for ((i = 0; i < jobs; i++)); do
     "$tool" hash "$scripts" "$i/$jobs" >"$work/$program.$i" &
   done

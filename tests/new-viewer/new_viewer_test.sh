@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A new viewer is its folder and one line of programs.cmake: made by
 # scripts/new-viewer.sh in a clone of this work tree's HEAD, built, run by
-# the tests that go over every program, installed, and found where a user
-# finds a program; its name is nowhere else in the tree. Where emcc is there,
+# the tests that go over every program, its frame corpus hashed and checked,
+# installed, and found where a user finds a program; its name is nowhere else in the tree. Where emcc is there,
 # the page is built and offers it too.
 # Usage: tests/new-viewer/new_viewer_test.sh
 set -euo pipefail
@@ -20,9 +20,14 @@ cd "$tmp/src"
 scripts/new-viewer.sh "$name"
 git add -A
 # (This test names it too, as the one it makes.)
-outside=$(git grep -l -e "$name" -e "${name//-/_}" -- . ":!$name/" ":!programs.cmake" ":!tests/new-viewer/" || true)
-[[ -z $outside ]] || fail "$name is named outside its folder and programs.cmake: $outside"
+named_in_folder_only() {
+  local outside
+  outside=$(git grep -l -e "$name" -e "${name//-/_}" -- . ":!$name/" ":!programs.cmake" ":!tests/new-viewer/" || true)
+  [[ -z $outside ]] || fail "$name is named outside its folder and programs.cmake ($1): $outside"
+}
+named_in_folder_only "as made"
 [[ -n $(git grep -l "$name" -- programs.cmake) ]] || fail "programs.cmake does not name $name"
+[[ -s $name/corpus/$name.scripts ]] || fail "no key scripts of its frame corpus: $name/corpus/$name.scripts"
 
 step "a native build of the programs and the tests that go over every program"
 launcher=()
@@ -32,11 +37,26 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRING_WERROR=ON -DRING_TE
 mapfile -t programs < <(cut -d' ' -f1 build/programs.list)
 [[ ${programs[-1]} == "$name" ]] || fail "build/programs.list does not end with $name: ${programs[*]}"
 cmake --build build -j6 >>build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
-# Every test: those that go over every program take it in; only the frame
-# corpus, a record of pages that it has yet to make, leaves it out.
+# Every test but the frame corpus: those that go over every program take it
+# in. The others' corpus is theirs, unchanged by a new viewer.
 grep -q "$name has no frame corpus yet" build.log || fail "the configure does not say that $name has no frame corpus"
 ctest --test-dir build -j6 --output-on-failure -LE corpus >ctest.log 2>&1 ||
   { grep -E "Failed|FAIL" ctest.log >&2; tail -n 60 ctest.log >&2; fail "the tests with $name in the list"; }
+
+step "its frame corpus: its pages hashed into its folder, then checked"
+# (corpus-hashes hashes every program's: the others' come out as kept.)
+cmake --build build --target corpus-hashes >corpus.log 2>&1 || { tail -n 40 corpus.log >&2; exit 1; }
+[[ -s $name/corpus/$name.pages ]] || fail "corpus-hashes wrote no $name/corpus/$name.pages"
+# (Against what new-viewer.sh made, staged above.)
+changed=$(git diff --name-only -- . ":!$name/"; git ls-files --others --exclude-standard -- . ":!*.log" ":!$name/")
+[[ -z $changed ]] || fail "hashing the corpus changed files outside $name's folder: $changed"
+cmake -S . -B build >configure.log 2>&1 || { cat configure.log >&2; exit 1; }
+! grep -q "$name has no frame corpus yet" configure.log || fail "the configure still says that $name has no frame corpus"
+ctest --test-dir build -j6 --output-on-failure -R "^corpus\\.$name\\." >corpus-ctest.log 2>&1 ||
+  { tail -n 40 corpus-ctest.log >&2; fail "$name's frame corpus"; }
+grep -q "100% tests passed, 0 tests failed out of [1-9]" corpus-ctest.log || fail "no corpus test of $name ran"
+git add -A -- "$name"
+named_in_folder_only "with its frame corpus"
 camel=$(sed -E 's/(^|-)([a-z])/\U\2/g' <<<"$name")  # as the tests name it: ProbeRing
 grep -q "EveryProgram/FrameLoop\.[A-Za-z]*/$camel .*Passed" ctest.log || fail "the tests did not run $name"
 build/bin/"$name" --help | grep -qF "[$name]" || fail "$name --help does not name its settings section"
