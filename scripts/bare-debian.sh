@@ -4,8 +4,9 @@
 # commit cloned into it, and the README's own commands run there in order:
 # the Install steps (apt-get line, build, install, cpack, apt install and
 # remove, the uninstall target), then its two commands, scripts/run.sh
-# (with --version: the chroot has no display) and scripts/test.sh; and the
-# source package's build as the README gives it.
+# (with --version: the chroot has no display) and scripts/test.sh; the
+# source package's build as the README gives it; and web/serve.sh, asked for
+# the start page and a viewer.
 #
 #   scripts/bare-debian.sh [WORK_DIR]     (as root; slow: a full test run)
 #
@@ -161,6 +162,26 @@ rm -rf build
 scripts/run.sh wirering --version
 step "the second command: scripts/test.sh"
 scripts/test.sh </dev/null
+step "the page: web/serve.sh, and the start page and a viewer's module from it"
+port=18631
+web/serve.sh \$port >/root/serve.log 2>&1 &
+serve=\$!
+for path in / /wirering.js /wirering.wasm; do
+  node -e '
+    const url = process.argv[1], deadline = Date.now() + 120000;
+    (async function get() {
+      try {
+        const r = await fetch(url);
+        const body = Buffer.from(await r.arrayBuffer());
+        if (!r.ok) throw new Error(url + ": " + r.status);
+        console.log(url + ": " + r.status + ", " + body.length + " bytes");
+      } catch (e) {
+        if (Date.now() > deadline) { console.error(String(e)); process.exit(1); }
+        setTimeout(get, 500);
+      }
+    })();' "http://127.0.0.1:\$port\$path" || { kill \$serve; cat /root/serve.log; fail "web/serve.sh did not serve \$path"; }
+done
+kill \$serve
 step "all of the README passed"
 EOF
 
