@@ -7,7 +7,8 @@
 #   scripts/reproducible.sh [WORK_DIR]
 #
 # Prints the checksums of both builds; on a difference, what differs. Also
-# wants the two routes' packages to hold the same files in the same places.
+# wants the two routes' packages to hold the same files in the same places,
+# and lintian to find nothing it is not told the reason for.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${RING_JOBS:-$(nproc)}
@@ -69,6 +70,14 @@ for pkg in $(cd "$work/first" && find cpack debian -type f | sort); do
     fi
   fi
 done
+# lintian as Debian's reviewers run it, on the first build's .changes: every
+# tag it finds, of any kind, mended or overridden with a reason in debian/.
+if ! lintian --pedantic -I -E --fail-on error,warning,info,pedantic,experimental \
+    "$work"/a/ringviewers_*_amd64.changes >"$work/lintian.log" 2>&1; then
+  grep -v '^running with root' "$work/lintian.log" >&2
+  echo "reproducible: lintian finds the tags above; mend each, or override it in debian/ with a comment saying why" >&2
+  status=1
+fi
 # The README's package and Debian's: the same paths, modes and links.
 contents() { dpkg-deb -c "$1" | awk '$6 != "./" { print $1, $6, $7, $8 }' | sort -k2; }
 if ! diff <(contents "$work"/first/cpack/*.deb) <(contents "$work"/first/debian/ringviewers_*.deb); then
