@@ -2,25 +2,11 @@
 // viewers.js filled in: the start page's links and lines, the names and
 // modules it preloads, and the web app's shortcuts.
 // Usage: node fill_viewers.mjs VIEWERS_JS SOURCE OUTPUT
-import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { basename, dirname, join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { siteViewers } from './site_viewers.mjs';
 
 const [viewersJs, source, output] = process.argv.slice(2);
-// The list is read from a copy of the site's scripts under a package.json
-// that makes them ES modules: a node before 20.19 takes a .js for CommonJS
-// without one, and the site holds the build's own CommonJS tools.
-const copy = mkdtempSync(join(tmpdir(), 'ring-viewers-'));
-let list;
-try {
-  cpSync(dirname(viewersJs), copy, { recursive: true, filter: (f) => statSync(f).isDirectory() || f.endsWith('.js') });
-  writeFileSync(join(copy, 'package.json'), '{ "type": "module" }\n');
-  list = await import(pathToFileURL(join(copy, basename(viewersJs))).href);
-} finally {
-  rmSync(copy, { recursive: true, force: true });
-}
-const { parts, viewers } = list;
+const { parts, viewers } = await siteViewers(viewersJs);
 const names = Object.keys(viewers);
 const missing = names.filter((n) => !viewers[n]);
 if (missing.length) throw new Error(`${missing.join(', ')}: no entry in the page_keys.js of the viewer's folder`);

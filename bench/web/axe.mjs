@@ -6,7 +6,7 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { siteViewers } from '../../web/site_viewers.mjs';
 import { startBrowser } from '../../web/test/browser.mjs';
 
 const require = createRequire(import.meta.url);
@@ -14,7 +14,7 @@ const axe = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const site = resolve(process.argv[2] || 'build-web/site');
 const b = await startBrowser(site);
 // Every viewer that the built site offers, then one viewer's help page, prompt and end.
-const names = Object.keys((await import(pathToFileURL(join(site, 'viewers.js')))).viewers);
+const names = Object.keys((await siteViewers(join(site, 'viewers.js'))).viewers);
 const pages = [['start', '', []], ...names.map((n) => [n, n, []]), ['wirering help page', 'wirering', ['h']],
   ['wirering prompt', 'wirering', ['a', '4']], ['wirering ended', 'wirering', ['q']]];
 let found = 0;

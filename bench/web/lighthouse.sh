@@ -20,8 +20,8 @@ flags="--headless --disable-gpu --no-first-run"
 [ "$(id -u)" -ne 0 ] || flags="$flags --no-sandbox"
 # The start page, then every viewer that the built site offers.
 pages=(start:/)
-for name in $(node --input-type=module -e "const { viewers } = await import((await import('node:url')).pathToFileURL(process.argv[1]));
-    console.log(Object.keys(viewers).join(' '))" "$out/site/viewers.js"); do
+for name in $(node --input-type=module -e "const { siteViewers } = await import('$PWD/web/site_viewers.mjs');
+    console.log(Object.keys((await siteViewers(process.argv[1])).viewers).join(' '))" "$out/site/viewers.js"); do
   pages+=("$name:/#$name")
 done
 for page in "${pages[@]}"; do

@@ -3,11 +3,11 @@
 // process of this run's chromium. Usage: node bench/web/switch_memory.mjs [site].
 import { execSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { siteViewers } from '../../web/site_viewers.mjs';
 import { startBrowser } from '../../web/test/browser.mjs';
 const site = resolve(process.argv[2] || 'build-web/site');
 // Every viewer that the built site offers.
-const names = Object.keys((await import(pathToFileURL(join(site, 'viewers.js')))).viewers);
+const names = Object.keys((await siteViewers(join(site, 'viewers.js'))).viewers);
 const b = await startBrowser(site);
 const page = await b.context.newPage();
 const cdp = await page.context().newCDPSession(page);

@@ -104,7 +104,8 @@ if command -v emcc >/dev/null; then
   [[ -f $site/$name.wasm && -f $site/scalar/$name.wasm ]] || fail "the site has no $name program"
   grep -qF "data-viewer=\"$name\"" "$site/index.html" || fail "the start page does not offer $name"
   grep -qF "./#$name" "$site/manifest.webmanifest" || fail "the web app has no shortcut to $name"
-  node --input-type=module -e "const { viewers } = await import('$PWD/$site/viewers.js');
+  node --input-type=module -e "const { siteViewers } = await import('$PWD/web/site_viewers.mjs');
+    const { viewers } = await siteViewers('$site/viewers.js');
     if (!viewers['$name']?.pad?.length || !viewers['$name'].keys.length) process.exit(1);" ||
     fail "the page has no keys or pad for $name"
 else
