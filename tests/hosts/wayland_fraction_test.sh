@@ -6,6 +6,7 @@
 # redrawn around itself, full screen and back. Skipped (status 77) where
 # KWin is not installed: Debian's kwin-wayland.
 . "$(dirname "$0")/winlib.sh"
+. "$(dirname "$0")/kwinlib.sh"
 USAGE="usage: wayland_fraction_test.sh BIN_DIR WM_DELETE SCALE_RGB"
 BIN=${1:?$USAGE}
 SCALE_RGB=${3:?$USAGE}
@@ -16,35 +17,24 @@ fi
 wl_init
 # Room for the output at scale 2, and for the pointer beside it.
 WL_XVFB_SCREEN=2600x2000x24 wl_start_xvfb
-for tool in readelf xwininfo; do command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"; done
+for tool in xwininfo; do command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"; done
 
-# kwin_wayland carries a file capability (CAP_SYS_RESOURCE): where the
-# bounding set lacks it (a container) exec is refused. Started through its
-# dynamic loader it runs without it; its own Qt platform plugin then must be
-# told that this is KWin.
-KWIN=(kwin_wayland)
-kwin_path=$(command -v kwin_wayland)
-if [[ ! -x $kwin_path ]] || ! "$kwin_path" --version >/dev/null 2>&1; then
-    loader=$(readelf -lW "$kwin_path" | sed -n 's/.*Requesting program interpreter: \(.*\)]$/\1/p')
-    [[ -x $loader ]] || wl_fail "kwin_wayland cannot be started, and it names no dynamic loader"
-    KWIN=(env KWIN_FORCE_OWN_QPA=1 "$loader" "$kwin_path")
-fi
+kw_command "$WL_TMP/kwin" || wl_fail "kwin_wayland cannot be started here"
 
 KW_PID=
 KW_SOCKET=
 KW_XWIN=
 
-# KWin on the Xvfb, an output of LOGICAL_W x LOGICAL_H at SCALE; its
-# settings, caches and socket in the test's folders, no session bus.
+# KWin on the Xvfb, an output of LOGICAL_W x LOGICAL_H at SCALE, its
+# socket in the test's folder.
 kw_start() {
-    local scale=$1 lw=$2 lh=$3 home=$WL_TMP/kwin-home
+    local scale=$1 lw=$2 lh=$3
     export XDG_RUNTIME_DIR=$WL_TMP/runtime
-    mkdir -p "$XDG_RUNTIME_DIR" "$home" "$XDG_CONFIG_HOME"
+    mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     KW_SOCKET=kwin-$scale-$$
     local log=$WL_TMP/kwin-$KW_SOCKET.log
-    HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache DBUS_SESSION_BUS_ADDRESS=disabled: \
-        "${KWIN[@]}" --x11-display "$DISPLAY" --socket "$KW_SOCKET" --width "$lw" --height "$lh" \
+    "${KWIN[@]}" --x11-display "$DISPLAY" --socket "$KW_SOCKET" --width "$lw" --height "$lh" \
         --scale "$scale" </dev/null >"$log" 2>&1 &
     KW_PID=$!
     WL_PIDS+=("$KW_PID")
