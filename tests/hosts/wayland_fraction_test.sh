@@ -17,7 +17,7 @@ fi
 wl_init
 # Room for the output at scale 2, and for the pointer beside it.
 WL_XVFB_SCREEN=2600x2000x24 wl_start_xvfb
-for tool in xwininfo; do command -v "$tool" >/dev/null || wl_fail "missing tool: $tool"; done
+command -v xwininfo >/dev/null || wl_fail "missing tool: xwininfo"
 
 kw_command "$WL_TMP/kwin" || wl_fail "kwin_wayland cannot be started here"
 
