@@ -7,7 +7,10 @@
 # the median over the rounds of native / X11 (goal: 1.5 at most).
 #   bench/wayland_cost.sh BUILD [ROUNDS] [SECS]
 # WAYLAND_COST_PROGRAMS="wirering ..." picks the viewers (the build's list
-# unless given).
+# unless given). WAYLAND_COST_COMPOSITOR=kwin measures under KWin instead
+# (Debian's kwin-wayland, its X11 backend, QPainter without a GPU) at output
+# scale WAYLAND_COST_SCALE (default 1.5): natively the buffers are the
+# output's pixels, through XWayland KWin scales the window up.
 set -euo pipefail
 build=$(cd "${1:?usage: wayland_cost.sh BUILD [ROUNDS] [SECS]}" && pwd)
 rounds=${2:-3}
@@ -18,24 +21,46 @@ read -r -a programs <<<"${WAYLAND_COST_PROGRAMS:-${PROGRAMS[*]}}"
 declare -A start_keys
 for program in "${programs[@]}"; do start_keys[$program]=$(ring_start_keys "$build" "$program"); done
 
+compositor=${WAYLAND_COST_COMPOSITOR:-weston}
+scale=${WAYLAND_COST_SCALE:-1.5}
+[[ $compositor == weston || $compositor == kwin ]] || { echo "WAYLAND_COST_COMPOSITOR: weston or kwin" >&2; exit 2; }
 PRIVATE_XVFB_SCREEN=1920x1200x24
+[[ $compositor == kwin ]] && PRIVATE_XVFB_SCREEN=2600x2000x24
 : "${PRIVATE_XVFB_PIN=}"
 . "$(dirname "$0")/private_xvfb.sh"
 
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=bench-$$
-weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=1280 --height=960 --no-config \
-    --idle-time=0 --xwayland --log="$tmp/weston.log" </dev/null >/dev/null 2>&1 &
-weston=$!
-trap 'kill "$weston" 2>/dev/null; wait "$weston" 2>/dev/null; private_xvfb_cleanup' EXIT
-until [[ -S $XDG_RUNTIME_DIR/$socket ]] && grep -q 'listening on display' "$tmp/weston.log"; do sleep 0.05; done
-xdisplay=$(grep -oE 'listening on display :[0-9]+' "$tmp/weston.log" | grep -oE ':[0-9]+')
-# Keys to weston's window (no window manager here), the pointer off it.
-xdotool search --class '^Weston Compositor$' | head -n 1 | xargs -I{} xdotool windowfocus {} mousemove 1900 1190
+if [[ $compositor == weston ]]; then
+    weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=1280 --height=960 --no-config \
+        --idle-time=0 --xwayland --log="$tmp/weston.log" </dev/null >/dev/null 2>&1 &
+else
+    . "$(dirname "$0")/../tests/hosts/kwinlib.sh"
+    kw_command "$tmp/kwin" || { echo "kwin_wayland cannot be started (Debian's kwin-wayland)" >&2; exit 1; }
+    # XWayland's display, told to the one client KWin starts (which ends there).
+    printf '#!/bin/sh\necho "$DISPLAY" >"%s"\n' "$tmp/xdisplay" >"$tmp/tell-display"
+    chmod +x "$tmp/tell-display"
+    "${KWIN[@]}" --x11-display "$DISPLAY" --socket "$socket" --width 1280 --height 960 --scale "$scale" \
+        --xwayland "$tmp/tell-display" </dev/null >"$tmp/kwin.log" 2>&1 &
+fi
+server=$!
+# KWin ends with 15 on SIGTERM: the cleanup goes on all the same.
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; private_xvfb_cleanup' EXIT
+if [[ $compositor == weston ]]; then
+    until [[ -S $XDG_RUNTIME_DIR/$socket ]] && grep -q 'listening on display' "$tmp/weston.log"; do sleep 0.05; done
+    xdisplay=$(grep -oE 'listening on display :[0-9]+' "$tmp/weston.log" | grep -oE ':[0-9]+')
+    xwin=$(xdotool search --class '^Weston Compositor$' | head -n 1)
+else
+    until [[ -S $XDG_RUNTIME_DIR/$socket && -s $tmp/xdisplay ]]; do sleep 0.05; done
+    xdisplay=$(cat "$tmp/xdisplay")
+    xwin=$(xwininfo -root -children | grep -F "($socket)" | awk '{ print $1; exit }')
+fi
+# Keys to the compositor's window (no window manager here), the pointer off it.
+xdotool windowfocus "$xwin" mousemove $((${PRIVATE_XVFB_SCREEN%%x*} - 10)) 1190
 
 # XWayland starts with its first client and stays: its process, once there.
-xwayland_pid() { pgrep -P "$weston" -x Xwayland | head -n 1 || true; }
+xwayland_pid() { pgrep -P "$server" -x Xwayland | head -n 1 || true; }
 
 # One run: program, path; prints "total program compositor" in ms a second.
 run() {
@@ -51,9 +76,9 @@ run() {
     if [[ -n ${start_keys[$program]} ]]; then xdotool type "${start_keys[$program]}" && sleep 1; fi
     local xw p0 w0 x0=0 p1 w1 x1=0
     xw=$(xwayland_pid)
-    p0=$(cpu_ns "$prog"); w0=$(cpu_ns "$weston"); [[ -n $xw ]] && x0=$(cpu_ns "$xw")
+    p0=$(cpu_ns "$prog"); w0=$(cpu_ns "$server"); [[ -n $xw ]] && x0=$(cpu_ns "$xw")
     sleep "$secs"
-    p1=$(cpu_ns "$prog"); w1=$(cpu_ns "$weston"); [[ -n $xw ]] && x1=$(cpu_ns "$xw")
+    p1=$(cpu_ns "$prog"); w1=$(cpu_ns "$server"); [[ -n $xw ]] && x1=$(cpu_ns "$xw")
     kill "$prog"; wait "$prog" 2>/dev/null || true
     prog=
     awk -v p=$((p1 - p0)) -v c=$((w1 - w0 + x1 - x0)) -v s="$secs" \
@@ -71,13 +96,13 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 echo
-printf "%-12s %32s %32s %8s\n" "ms/s" "native Wayland" "X11 (XWayland)" "ratio"
+printf "%-12s %34s %34s %8s\n" "ms/s" "native Wayland" "X11 (XWayland)" "ratio"
 for program in "${programs[@]}"; do
     printf "%-12s" "$program"
     for way in "${ways[@]}"; do
         awk -v p="$program" -v w="$way" '$1 == p && $2 == w { print $3, $4, $5 }' "$tmp/results" | sort -n |
             awk '{ t[NR] = $1; o[NR] = $2; c[NR] = $3 }
-                 END { m = int((NR + 1) / 2); printf "%33s", sprintf("%.1f (own %.1f, compositor %.1f)", t[m], o[m], c[m]) }'
+                 END { m = int((NR + 1) / 2); printf "%35s", sprintf("%.1f (own %.1f, compositor %.1f)", t[m], o[m], c[m]) }'
     done
     # Native over X11, each round, then the median of the rounds.
     awk -v p="$program" '$1 == p { v[$6, $2] = $3; if ($6 + 1 > n) n = $6 + 1 }
@@ -85,5 +110,10 @@ for program in "${programs[@]}"; do
               for (i = 2; i <= k; i++) for (j = i; j > 1 && q[j - 1] > q[j]; j--) { t = q[j]; q[j] = q[j - 1]; q[j - 1] = t }
               printf "%9s\n", k ? sprintf("%.2f", k % 2 ? q[(k + 1) / 2] : (q[k / 2] + q[k / 2 + 1]) / 2) : "-" }' "$tmp/results"
 done
-echo "(960 x 720 under weston 10 at 1280 x 960, pixman; medians of $rounds rounds of $secs s; total = program +"
-echo " compositor, compositor = weston + XWayland; ratio = native / X11 total, the median of each round's)"
+if [[ $compositor == weston ]]; then
+    echo "(960 x 720 under weston 10 at 1280 x 960, pixman; medians of $rounds rounds of $secs s; total = program +"
+    echo " compositor, compositor = weston + XWayland; ratio = native / X11 total, the median of each round's)"
+else
+    echo "(960 x 720 under KWin 5.27 at 1280 x 960, scale $scale, QPainter; medians of $rounds rounds of $secs s;"
+    echo " total = program + compositor, compositor = KWin + XWayland; ratio = native / X11 total, each round's median)"
+fi

@@ -1,7 +1,11 @@
 // Shared-memory buffers of our own on SDL's Wayland surface: a few, each
 // brought up to date by the region that changed since it was last shown,
 // reused when the compositor releases it. SDL gives the surface its buffer
-// scale (or viewport); the buffers are as large as its pixels. SDL 2.26
+// scale (or viewport); the buffers are as large as its pixels. At an output
+// scale that is no whole number (KWin's 150 %: its outputs' logical size
+// below their modes') SDL 2.26 holds a viewport of its own on the surface,
+// from the window's pixels to its size: a second one would be a protocol
+// error, and the compositor's preferred scale gives the same sizes. SDL 2.26
 // damages its whole surface at each frame of the compositor's, so about one
 // commit in two repaints the whole window (measured within 1.3 x of
 // XWayland's cost all the same); a subsurface of our own would avoid it, but
