@@ -16,7 +16,7 @@ const fills = {
   '@VIEWER_NAMES@': JSON.stringify(names),
   // The site's own icon: the list's first viewer's.
   '@VIEWER_FIRST@': names[0],
-  '@VIEWER_MODULES@': parts.map((m) => `<link rel="modulepreload" href="${m}">`).join('\n'),
+  '@VIEWER_MODULES@': parts.map((m) => `'${m}'`).join(', '),
   '@VIEWER_LINKS@': names.map((n) => `<a href="#${n}" data-viewer="${n}">${viewers[n].title}</a>`).join('\n    '),
   '@VIEWER_INTRO@': names.map((n) => `<li><a href="#${n}">${viewers[n].title}</a>: ${viewers[n].intro}</li>`)
     .join('\n          '),

@@ -1,7 +1,7 @@
 // The Keys panel and the pad beside the screen: the running viewer's key
 // list and on-screen keys; on the start page those of the list's first
 // viewer, under the names of every viewer that has the same keys.
-import { layout, toggleAside } from './layout.js';
+import { layoutSoon, toggleAside } from './layout.js';
 import { buildPad, padSendsTo } from './pad.js';
 import { backToView, ring, touch } from './running.js';
 import { isViewer, viewers } from './viewers.js';
@@ -28,7 +28,7 @@ export function showKeys(name) {
     row.insertCell().textContent = what;
   }
   buildPad(v.pad);
-  layout();
+  layoutSoon();
 }
 
 // The pad opens with a viewer on a touch screen; once opened or closed by
@@ -37,7 +37,7 @@ let padWanted = touch;
 // The pad for a viewer that starts, or for the start page (null), where it
 // is closed on a touch screen.
 export function padFor(name) {
-  if (touch || name !== null) toggleAside('pad', name !== null && padWanted);
+  if (touch || name !== null) toggleAside('pad', name !== null && padWanted, true);
 }
 
 $('keys-button').addEventListener('click', () => {

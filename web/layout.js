@@ -54,6 +54,20 @@ export function layout() {
 }
 new ResizeObserver(layout).observe(main);
 
+// The layout after a change of the page's script (a key list, a pad, an
+// aside opened), at the next frame, once for every change before it: laid
+// out at once, the page would be laid out in the script's task as well as
+// in the frame's, which makes a viewer's start one long task.
+let laidSoon = false;
+export function layoutSoon() {
+  if (laidSoon) return;
+  laidSoon = true;
+  requestAnimationFrame(() => {
+    laidSoon = false;
+    layout();
+  });
+}
+
 // A phone on its side has the height for the pad or the key list beside the
 // screen, not for both: opening one there closes the other.
 const short = matchMedia('(max-height: 500px) and (orientation: landscape)');
@@ -65,10 +79,13 @@ function setAside(id, open) {
   document.body.classList.toggle(`${id}-open`, open);
 }
 
-export function toggleAside(id, open = $(id).hidden) {
+// later: laid out with the next frame (at a viewer's start), not at once
+// as a control's click wants, whose next Tab may go into the aside.
+export function toggleAside(id, open = $(id).hidden, later = false) {
   setAside(id, open);
   if (open && short.matches) for (const other of Object.keys(asides)) if (other !== id) setAside(other, false);
-  layout();
+  if (later) layoutSoon();
+  else layout();
 }
 
 // say: where a refusal is told.

@@ -212,6 +212,16 @@ Module.ring = (() => {
         else requestAnimationFrame(done);
       });
     },
+    // Resolves in a later task of the browser's, ahead of others where it
+    // can say so.
+    yieldTask() {
+      if (globalThis.scheduler && scheduler.yield) return scheduler.yield();
+      return new Promise((resolve) => {
+        const c = new MessageChannel();
+        c.port1.onmessage = () => resolve();
+        c.port2.postMessage(0);
+      });
+    },
     waitKey() {
       waiting = true;
       return new Promise((resolve) => {

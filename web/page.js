@@ -224,7 +224,8 @@ window.ringPage = {
     rgba: picture.read(ring()) }),
 };
 
-route();
+// In a task of its own: the modules' evaluation is one already.
+setTimeout(route);
 
 // Kept for offline use once the page has loaded. A new version installs in
 // the background on a visit and takes over; the page then reloads into it

@@ -23,10 +23,9 @@ export const inGraphics = () => document.body.dataset.mode === 'graphics' && rin
 const view = document.getElementById('view');
 const con = document.getElementById('console');
 
-// A touch screen without a fine pointer: the pad is the keyboard there, and
-// the page names its buttons rather than keys.
-export const touch = matchMedia('(pointer: coarse)').matches ||
-  (navigator.maxTouchPoints > 0 && !matchMedia('(pointer: fine)').matches);
+// A touch screen without a fine pointer (index.html's first script tells):
+// the pad is the keyboard there, and the page names its buttons rather than keys.
+export const touch = document.documentElement.dataset.touch === 'true';
 
 let byPointer = false; // the last input was a click or a tap, not a key
 addEventListener('pointerdown', () => (byPointer = true), true);
@@ -62,11 +61,21 @@ export function backToView() {
 
 const status = document.getElementById('status');
 
-export function say(text) {
-  status.textContent = text;
-  // A text longer than the line's room scrolls in it, from the keyboard too.
+// A text longer than the line's room scrolls in it, from the keyboard too:
+// measured at the next frame, which lays the page out anyway, not in the
+// task that said it.
+let measureQueued = false;
+function measureStatus() {
+  measureQueued = false;
   if (status.scrollHeight > status.clientHeight + 1) status.tabIndex = 0;
   else status.removeAttribute('tabindex');
+}
+
+export function say(text) {
+  status.textContent = text;
+  if (measureQueued) return;
+  measureQueued = true;
+  requestAnimationFrame(measureStatus);
 }
 
 // The same text told again: emptied first, then said.

@@ -37,5 +37,12 @@ for page in "${pages[@]}"; do
     for (const a of Object.values(r.audits))
       if (a.score !== null && a.score < 1 && a.scoreDisplayMode !== "informative" && a.scoreDisplayMode !== "manual")
         console.log(`  ${a.id}: ${a.score} ${a.displayValue || ""}`);
+    // Its own list of tasks over 50 ms, estimated for a phone (4 x the time
+    // traced, 2 x for a task that lays out). "Unattributable" ones before the
+    // page is parsed are of the browser: Lighthouse working in the blank page
+    // it starts from, and the commit of the navigation; a page of one line has them too.
+    const long = (r.audits["long-tasks"].details || {}).items || [];
+    console.log(`  total blocking time ${Math.round(r.audits["total-blocking-time"].numericValue)} ms; long tasks: ` +
+      (long.map((t) => `${t.url.replace(/^https?:\/\/[^/]+\//, "") || "(the page)"} ${Math.round(t.duration)} ms`).join(", ") || "none"));
   ' "$PWD/$out/lighthouse/$name.report.json" "$name"
 done

@@ -23,6 +23,7 @@ EM_JS(double, ring_js_now, (), { return performance.now(); });
 EM_ASYNC_JS(double, ring_js_next_frame, (), { return await Module.ring.nextFrame(); });
 EM_JS(int, ring_js_paused, (), { return Module.ring.paused() ? 1 : 0; });
 EM_ASYNC_JS(void, ring_js_wait_key, (), { await Module.ring.waitKey(); });
+EM_ASYNC_JS(void, ring_js_yield, (), { await Module.ring.yieldTask(); });
 
 namespace pc {
 
@@ -65,8 +66,11 @@ int CanvasHost::open_display(int refresh_hz) {
     text_len_ = 0;
     picture_.shown = 0;
     period_ms_ = refresh_hz > 0 ? 1000.0 / refresh_hz : 0;
-    frame_ms_ = due_ms_ = ring_js_now();
     ring_js_open();
+    // The browser's turn between the module's start (up to here) and the
+    // program's first page: one task for both is a long one on a phone.
+    ring_js_yield();
+    frame_ms_ = due_ms_ = ring_js_now();
     return grOk;
 }
 

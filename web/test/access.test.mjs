@@ -195,6 +195,29 @@ test('touch: the pad waits for a viewer, the intro scrolls, the status names but
   await context.close();
 });
 
+// The start page's intro says how to work a viewer with what the screen has.
+for (const [where, options, names, never] of [
+  ['a touch screen', { viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 },
+    /Help shows what each does, Quit ends it, and a finger dragged on the picture gives the arrow keys\. Pad hides/,
+    /\bh shows|\bq ends|\bTab\b|keyboard/],
+  ['a keyboard', null, /h shows its own key list, q ends it, Tab and Shift\+Tab move to the page's controls/,
+    /Help shows|finger/],
+]) {
+  test(`the intro names what ${where} has`, options ? needs('touch') : {}, async () => {
+    const context = options ? await b.newContext(options) : b.context;
+    const page = await context.newPage();
+    await page.goto(`${b.base}/`);
+    await page.waitForFunction(() => document.body.dataset.laid === 'true');
+    // What is shown is also what a screen reader reads: the other words are not displayed.
+    const shown = (await page.$eval('#intro', (e) => e.innerText)).replace(/\s+/g, ' ');
+    assert.match(shown, names);
+    assert.doesNotMatch(shown, never);
+    assert.equal(await page.$$eval('#intro p', (ps) => ps.filter((p) => getComputedStyle(p).display !== 'none').length), 2);
+    if (options) await context.close();
+    else await page.close();
+  });
+}
+
 test('the pad from the keyboard: one stop for Tab, the arrows move in it, Enter and Space press its keys', async () => {
   const page = await openViewer(b.context, b.base, 'wirering');
   await page.click('#pad-button');
