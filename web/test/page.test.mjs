@@ -95,7 +95,7 @@ async function gifFrames(page, bytes) {
   return frames.map((f) => ({ ...f, rgb: Buffer.from(f.rgb, 'base64') }));
 }
 
-test('a recording is the window\'s GIF: the same keys give ring-record\'s pictures, and it lasts as long as it ran', async (t) => {
+test('a recording is the window\'s GIF: the same keys give ring-record\'s pictures, and it lasts as long as it ran', needs('imagedecoder'), async (t) => {
   // The turning stopped, so that the picture changes with the keys alone.
   const page = await openViewer(b.context, b.base, 'wirering');
   await press(page, freeze.keys);
