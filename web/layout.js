@@ -98,3 +98,16 @@ document.addEventListener('fullscreenchange', fullChanged);
 $('picker').addEventListener('focusin', (e) => {
   if (e.target instanceof HTMLAnchorElement) e.target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
 });
+
+// A scroll bar drawn over the row (WebKitGTK's takes the clicks on the lower
+// two thirds of each link) is hidden: the row scrolls by Tab, the wheel or a
+// swipe there. WebKit makes its scroll bar anew only for a new overflow.
+const picker = $('picker');
+new ResizeObserver(() => {
+  if (picker.classList.contains('overlaid') || picker.scrollWidth <= picker.clientWidth ||
+    picker.offsetHeight !== picker.clientHeight) return;
+  picker.classList.add('overlaid');
+  picker.style.overflowX = 'hidden';
+  void picker.offsetWidth;
+  picker.style.overflowX = '';
+}).observe(picker);

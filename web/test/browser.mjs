@@ -23,7 +23,8 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`RING_B
 // What only Chromium gives the tests here: its DevTools protocol (touch
 // input, the accessibility tree), touch and phone emulation, the Print Screen
 // key, WebGL without a GPU, a video encoder that keeps up with every page,
-// a look into a page whose script is off.
+// a look into a page whose script is off; and what WebKitGTK under WebDriver
+// lacks beside those.
 const missing = {
   firefox: {
     cdp: 'Firefox has no DevTools protocol session',
@@ -41,6 +42,9 @@ const missing = {
     video: 'the page asks WebKitGTK for no video encoder: its web process crashes on the question',
     noscript: 'WebDriver cannot turn script off',
     ctrlwheel: 'WebKitWebDriver\'s wheel carries no modifier keys',
+    narrow: 'MiniBrowser\'s toolbar keeps its window 447 CSS px wide at least',
+    swstate: 'a page that WebKit loads while its worker activates is never told that it has activated',
+    ctrlaltf5: 'under X, Ctrl+Alt+F5 is the switch to console 5 (XF86Switch_VT_5), not F5',
     imagedecoder: 'WebKit has no ImageDecoder to read a GIF\'s frames with',
   },
 };

@@ -176,6 +176,7 @@ export async function webkitPage(base, { viewport, scale, early, focus }) {
   }
 
   let mouseAt = { x: 0, y: 0 };
+  let wheelSum = { deltaX: 0, deltaY: 0 };
   let at = 'about:blank';
   const page = {
     async goto(url) {
@@ -190,10 +191,12 @@ export async function webkitPage(base, { viewport, scale, early, focus }) {
     url: () => at,
     browser: () => ({ pages: async () => [page] }),
     evaluate,
-    async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {
+    async waitForFunction(fn, { timeout = 30000, polling = 'raf' } = {}, ...args) {
+      // As puppeteer's polling 'raf' does: fn is tried in an animation frame.
+      const tried = polling === 'raf' ? `(...a) => new Promise((r) => requestAnimationFrame(() => r((${fn})(...a))))` : fn;
       const end = Date.now() + timeout;
       for (;;) {
-        const v = await evaluate(fn, ...args);
+        const v = await evaluate(tried, ...args);
         if (v) return { jsonValue: async () => v, dispose: async () => {} };
         if (Date.now() > end) throw new Error(`Waiting failed: ${timeout}ms exceeded`);
         await sleep(20);
@@ -227,8 +230,12 @@ export async function webkitPage(base, { viewport, scale, early, focus }) {
       },
       down: ({ button = 'left' } = {}) => pointer([{ type: 'pointerDown', button: buttons[button] }]),
       up: ({ button = 'left' } = {}) => pointer([{ type: 'pointerUp', button: buttons[button] }]),
-      wheel: ({ deltaX = 0, deltaY = 0 } = {}) =>
-        actions([{ type: 'wheel', id: 'wheel', actions: [{ type: 'scroll', origin: 'viewport', ...mouseAt, deltaX, deltaY, duration: 0 }] }]),
+      // WebKitWebDriver scrolls by the change from the scroll before: it is
+      // given the sum of all so far.
+      wheel({ deltaX = 0, deltaY = 0 } = {}) {
+        wheelSum = { deltaX: wheelSum.deltaX + deltaX, deltaY: wheelSum.deltaY + deltaY };
+        return actions([{ type: 'wheel', id: 'wheel', actions: [{ type: 'scroll', origin: 'viewport', ...mouseAt, ...wheelSum, duration: 0 }] }]);
+      },
     },
     viewport: () => ({ ...size, deviceScaleFactor: scale }),
     setViewport,
