@@ -101,10 +101,14 @@ export function collectErrors() {
   window.addEventListener('unhandledrejection', (e) => window.ringErrors.push(String(e.reason)));
 }
 
+// One page at a time, whichever driver it is on: a new one ends the one
+// before (a test that failed may have left it open), and the one window has
+// the focus.
 let live = null;
 
 // A page in a session of its own on the driver at base, at the viewport's
-// size in CSS pixels; early is where its scripts for before the page's own go.
+// size in CSS pixels; early is where its scripts for before the page's own
+// go, focus() gives its window the keyboard.
 export async function webkitPage(base, { viewport, scale, early, focus }) {
   if (live) await live.close().catch(() => {});
   const session = await call(base, 'POST', '/session', {
@@ -156,7 +160,7 @@ export async function webkitPage(base, { viewport, scale, early, focus }) {
 
   // The window's size for a viewport of width x height: beyond it are
   // MiniBrowser's toolbar and, after a download, its downloads bar.
-  let size = { width: viewport.width, height: viewport.height };
+  let size = viewport;
   async function setViewport({ width, height }) {
     size = { width, height };
     let got;
