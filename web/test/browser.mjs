@@ -390,7 +390,9 @@ async function startWebKitContexts(server, base, dir, viewport) {
       nextDownload,
       async newPage() {
         const early = [];
-        const p = await webkitPage(await webkit.driver(scale), { viewport: options.viewport || viewport, scale, early, focus: webkit.focus });
+        const open = async (fresh) => webkitPage(await webkit.driver(scale, fresh),
+          { viewport: options.viewport || viewport, scale, early, focus: webkit.focus });
+        const p = await open(false).catch(() => open(true));
         for (const [fn, arg] of initScripts) await p.evaluateOnNewDocument(fn, arg);
         live = { routes, early };
         await webkit.focus();

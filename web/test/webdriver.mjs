@@ -27,7 +27,7 @@ const freePort = () => new Promise((ok, fail) => {
 
 // Xvfb on the first free display it finds (-displayfd), large enough for a
 // window at three device pixels a CSS pixel; a driver for each scale factor
-// asked for, started when first asked.
+// asked for, started when first asked, or again when fresh is asked for.
 export async function startWebKit(downloads) {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '3840x2400x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
@@ -43,7 +43,11 @@ export async function startWebKit(downloads) {
   writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
   const env = { ...process.env, DISPLAY: display, XDG_CONFIG_HOME: config };
   const drivers = new Map();
-  async function driver(scale) {
+  async function driver(scale, fresh = false) {
+    if (fresh && drivers.has(scale)) {
+      drivers.get(scale).child.kill();
+      drivers.delete(scale);
+    }
     if (drivers.has(scale)) return drivers.get(scale).base;
     const port = await freePort();
     const child = spawn('WebKitWebDriver', [`--port=${port}`], { env: { ...env, GDK_SCALE: String(scale) }, stdio: 'ignore' });
@@ -70,9 +74,10 @@ export async function startWebKit(downloads) {
   };
 }
 
-async function call(base, method, path, body) {
+async function call(base, method, path, body, timeout = 120000) {
   const r = await fetch(base + path, {
     method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeout),
   });
   const { value } = await r.json();
   if (!r.ok) throw new Error(`WebDriver ${path}: ${value && value.message}`);
@@ -111,9 +116,10 @@ let live = null;
 // go, focus() gives its window the keyboard.
 export async function webkitPage(base, { viewport, scale, early, focus }) {
   if (live) await live.close().catch(() => {});
+  // Now and then a driver never answers for a new session: a fresh one does.
   const session = await call(base, 'POST', '/session', {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] } } },
-  });
+  }, 20000);
   const wd = (method, path, body) => call(base, method, `/session/${session.sessionId}${path}`, body);
   const errorListeners = [];
   early.push([collectErrors]);
