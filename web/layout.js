@@ -115,3 +115,18 @@ document.addEventListener('fullscreenchange', fullChanged);
 $('picker').addEventListener('focusin', (e) => {
   if (e.target instanceof HTMLAnchorElement) e.target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
 });
+
+// A scroll bar that takes the clicks meant for the row's links (WebKitGTK's,
+// over their lower two thirds) is hidden: the row scrolls by Tab, the wheel
+// or a swipe there. WebKit makes its scroll bar anew only for a new overflow.
+const picker = $('picker');
+new ResizeObserver(() => {
+  const a = picker.firstElementChild;
+  if (picker.classList.contains('overlaid') || !a || picker.scrollWidth <= picker.clientWidth) return;
+  const r = a.getBoundingClientRect();
+  if (document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) !== picker) return;
+  picker.classList.add('overlaid');
+  picker.style.overflowX = 'hidden';
+  void picker.offsetWidth;
+  picker.style.overflowX = '';
+}).observe(picker);

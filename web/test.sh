@@ -3,8 +3,12 @@
 # tests need (Debian's emscripten, chromium and firefox-esr, puppeteer-core
 # from npm as pinned in web/test), and runs the tests in headless Chromium,
 # then in headless Firefox. RING_BROWSERS="chromium" (or "firefox") runs one;
-# RING_BROWSERS=webkit runs the viewers' tests in WebKitGTK (WebDriver has
-# no downloads, touch or early scripts for the others).
+# RING_BROWSERS=webkit (or "chromium firefox webkit") runs them in WebKitGTK's
+# MiniBrowser too, through WebDriver under an Xvfb of its own, which skips
+# with the reason what it lacks there: touch and phone emulation, a window
+# under 447 px wide, a DevTools session, Print Screen, Ctrl with the wheel,
+# Ctrl+Alt+F5 (X's switch to a console), a video encoder, ImageDecoder (the
+# GIFs' frames), script turned off, a worker's state after a reload.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -16,7 +20,7 @@ packages=(emscripten chromium firefox-esr cmake g++ make libgtest-dev libgif-dev
 # node and npm may come from elsewhere than Debian's packages.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
-[[ " ${RING_BROWSERS:-} " != *" webkit "* ]] || packages+=(webkit2gtk-driver xvfb)
+[[ " ${RING_BROWSERS:-} " != *" webkit "* ]] || packages+=(webkit2gtk-driver xvfb xdotool)
 install_missing test-web "${packages[@]}"
 
 echo "== building the web version" >&2
@@ -39,9 +43,7 @@ dump="$native/bin/ring-frame-dump"
 (cd web/test && { [ -d node_modules/puppeteer-core ] && [ -d node_modules/pako ] || npm ci --no-audit --no-fund >&2; })
 for browser in ${RING_BROWSERS:-chromium firefox}; do
   echo "== browser tests in $browser" >&2
-  files=(web/test/*.test.mjs)
-  [ "$browser" != webkit ] || files=(web/test/viewers.test.mjs web/test/serve.test.mjs)
   RING_BROWSER="$browser" RING_WEB_SITE="$out/site" RING_FRAME_DUMP="$dump" RING_DRIVER_DIR="$native/bin" \
     RING_RECORD="$native/tools/ring-record" RING_SCALE_RGB="$native/bin/ring-scale-rgb" \
-    RING_WEB_ARTIFACTS="$out/test-artifacts/$browser" node --test --test-concurrency=1 "${files[@]}"
+    RING_WEB_ARTIFACTS="$out/test-artifacts/$browser" node --test --test-concurrency=1 web/test/*.test.mjs
 done

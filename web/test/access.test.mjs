@@ -136,9 +136,13 @@ test('a name that is no viewer gives the start page and says so', async () => {
   await page.close();
 });
 
-test('a steady picture: the screen keeps its size whatever the status line says', async () => {
+test('a steady picture: the screen keeps its size whatever the status line says', async (t) => {
   for (const viewport of [{ width: 360, height: 740 }, { width: 740, height: 360 }, { width: 1280, height: 800 }]) {
     const touch = viewport.width < 1000;
+    if (touch && needs('touch').skip) {
+      t.diagnostic(`${viewport.width}x${viewport.height} not tried: ${needs('touch').skip}`);
+      continue;
+    }
     const context = await b.newContext({ viewport, hasTouch: touch, isMobile: touch, deviceScaleFactor: 3 });
     const page = await openViewer(context, b.base, 'wirering');
     await settled(page);

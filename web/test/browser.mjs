@@ -1,15 +1,15 @@
 // The browser under the tests, Debian's Chromium or Firefox ESR (RING_BROWSER
 // = chromium or firefox), headless through puppeteer-core, which runs on
 // Debian 12's node 18; or WebKitGTK (webkit) through its WebDriver
-// (webdriver.mjs), for the tests whose words WebDriver has. The tests speak to pages and contexts in a few words
+// (webdriver.mjs). The tests speak to pages and contexts in a few words
 // (goto, evaluate, waitForFunction(fn, arg, options), keyboard, click,
 // locator(selector), downloads, routes); this file gives those words in each
 // engine, and says what an engine cannot do so that a test needing it is
 // skipped there with the reason.
 import { execFile } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, normalize, resolve, sep } from 'node:path';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
@@ -23,7 +23,8 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`RING_B
 // What only Chromium gives the tests here: its DevTools protocol (touch
 // input, the accessibility tree), touch and phone emulation, the Print Screen
 // key, WebGL without a GPU, a video encoder that keeps up with every page,
-// a look into a page whose script is off.
+// a look into a page whose script is off; and what WebKitGTK under WebDriver
+// lacks beside those.
 const missing = {
   firefox: {
     cdp: 'Firefox has no DevTools protocol session',
@@ -40,7 +41,11 @@ const missing = {
     printscreen: 'WebDriver has no Print Screen key',
     video: 'the page asks WebKitGTK for no video encoder: its web process crashes on the question',
     noscript: 'WebDriver cannot turn script off',
-    initscript: 'WebDriver runs no script of ours before the page\'s own',
+    ctrlwheel: 'WebKitWebDriver\'s wheel carries no modifier keys',
+    narrow: 'MiniBrowser\'s toolbar keeps its window 447 CSS px wide at least',
+    swstate: 'a page that WebKit loads while its worker activates is never told that it has activated',
+    ctrlaltf5: 'under X, Ctrl+Alt+F5 is the switch to console 5 (XF86Switch_VT_5), not F5',
+    imagedecoder: 'WebKit has no ImageDecoder to read a GIF\'s frames with',
   },
 };
 
@@ -314,7 +319,7 @@ async function launch(profile, prefs = {}) {
 export async function startBrowser(dir, viewport = { width: 1100, height: 820 }) {
   const server = await serve(dir);
   const base = `http://127.0.0.1:${server.address().port}`;
-  if (engine === 'webkit') return startWebKitContexts(server, base, viewport);
+  if (engine === 'webkit') return startWebKitContexts(server, base, resolve(dir), viewport);
   const profile = mkdtempSync(join(tmpdir(), `ring-${engine}-`));
   let browser = null;
   try {
@@ -351,26 +356,67 @@ export async function startBrowser(dir, viewport = { width: 1100, height: 820 })
   return { context, base, newContext, close };
 }
 
-// WebKitGTK's contexts: each page a WebDriver session of its own.
-async function startWebKitContexts(server, base, viewport) {
-  const webkit = await startWebKit();
+// WebKitGTK's contexts (webdriver.mjs), one page at a time, each a session
+// of its own. What puppeteer asks of the browser, the tests' server does for
+// the page that is live: it answers the routes of the page's context, and
+// puts the page's early scripts at the head of each HTML file it sends.
+async function startWebKitContexts(server, base, dir, viewport) {
+  const downloads = mkdtempSync(join(tmpdir(), 'ring-downloads-'));
+  const webkit = await startWebKit(downloads);
+  const nextDownload = downloadsIn(downloads);
+  let live = { routes: [], early: [] };
+  const files = server.listeners('request')[0];
+  server.removeAllListeners('request');
+  server.on('request', (req, res) => {
+    const route = live.routes.find(({ re }) => re.test(base + req.url));
+    if (route) {
+      route.handler({
+        fulfill: ({ status = 200, body = '', contentType }) => res.writeHead(status, contentType ? { 'content-type': contentType } : {}).end(body),
+        abort: () => req.socket.destroy(),
+        continue: () => files(req, res),
+      });
+      return;
+    }
+    const html = withScripts(dir, req.url, live.early);
+    if (html === null) files(req, res);
+    else res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store' }).end(html);
+  });
   const newContext = async (options = {}) => {
+    const scale = options.deviceScaleFactor || 1;
+    const routes = [];
     const initScripts = [];
     const pages = [];
-    return {
+    const context = {
+      nextDownload,
       async newPage() {
-        const p = await webkitPage(webkit.base, { viewport, ...options });
-        for (const [fn, arg] of initScripts) await p.addInitScript(fn, arg);
+        const early = [];
+        const open = async (fresh) => webkitPage(await webkit.driver(scale, fresh),
+          { viewport: options.viewport || viewport, scale, early, focus: webkit.focus });
+        const p = await open(false).catch(() => open(true));
+        for (const [fn, arg] of initScripts) await p.evaluateOnNewDocument(fn, arg);
+        live = { routes, early };
+        await webkit.focus();
         pages.push(p);
-        return p;
+        return pageOf(p, context);
+      },
+      async route(pattern, handler) {
+        routes.push({ pattern, re: glob(pattern), handler });
+      },
+      async unroute(pattern) {
+        for (let i = routes.length - 1; i >= 0; --i) if (routes[i].pattern === pattern) routes.splice(i, 1);
       },
       async addInitScript(fn, arg) {
         initScripts.push([fn, arg]);
       },
+      async newCDPSession() {
+        throw new Error(missing.webkit.cdp);
+      },
+      pages: () => pages,
       async close() {
         for (const p of pages.splice(0)) await p.close().catch(() => {});
       },
     };
+    return context;
   };
   const context = await newContext();
   const close = async () => {
@@ -378,6 +424,26 @@ async function startWebKitContexts(server, base, viewport) {
     await webkit.close();
     server.close();
     server.closeAllConnections();
+    rmSync(downloads, { recursive: true, force: true });
   };
   return { context, base, newContext, close };
+}
+
+// The HTML file that url names under dir, with the scripts (functions and
+// their arguments) run at its head, before any of its own; null for any
+// other file.
+function withScripts(dir, url, scripts) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(url, 'http://x').pathname);
+  } catch {
+    return null;
+  }
+  // The server's folders /without-NAME/ are the site without file NAME.
+  path = path.replace(/^\/without-[^/]+(?=\/)/, '');
+  if (path.endsWith('/')) path += 'index.html';
+  const file = join(dir, normalize(path));
+  if (!file.endsWith('.html') || !file.startsWith(dir + sep) || !existsSync(file)) return null;
+  const text = scripts.map(([fn, ...args]) => `(${fn})(...${JSON.stringify(args)});`).join('\n').replace(/<\/script/gi, '<\\/script');
+  return readFileSync(file, 'utf8').replace(/<head[^>]*>/i, (head) => `${head}<script>${text}</script>`);
 }

@@ -95,7 +95,7 @@ async function gifFrames(page, bytes) {
   return frames.map((f) => ({ ...f, rgb: Buffer.from(f.rgb, 'base64') }));
 }
 
-test('a recording is the window\'s GIF: the same keys give ring-record\'s pictures, and it lasts as long as it ran', async (t) => {
+test('a recording is the window\'s GIF: the same keys give ring-record\'s pictures, and it lasts as long as it ran', needs('imagedecoder'), async (t) => {
   // The turning stopped, so that the picture changes with the keys alone.
   const page = await openViewer(b.context, b.base, 'wirering');
   await press(page, freeze.keys);
@@ -487,7 +487,7 @@ function moreViewers(n) {
 describe('a header with ten viewers: every control in the window, each reachable by keyboard and shown when it has the focus', () => {
   const sizes = [{ width: 740, height: 360 }, { width: 360, height: 740 }];
   for (const size of sizes) for (const touch of [true, false]) {
-    test(`${size.width}x${size.height}${touch ? ' by touch' : ''}`, touch ? needs('touch') : {}, async () => {
+    test(`${size.width}x${size.height}${touch ? ' by touch' : ''}`, needs(...(touch ? ['touch'] : []), ...(size.width < 450 ? ['narrow'] : [])), async () => {
       const context = await b.newContext({ viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: 2 });
       await context.addInitScript(moreViewers, 7);
       await context.addInitScript((w) => {

@@ -78,7 +78,7 @@ test('wirering on a touch screen: a drag and a pinch give the keys and the nativ
   await context.close();
 });
 
-test('the wheel on the picture is Page Up and Down, Ctrl+wheel zooms; solidring zooms with + and -', async () => {
+test('the wheel on the picture is Page Up and Down, Ctrl+wheel zooms; solidring zooms with + and -', async (t) => {
   for (const [name, zoomIn, zoomOut] of [['wirering-b', 90, 122], ['solidring', 43, 45]]) {
     const page = await openViewer(b.context, b.base, name);
     if (name === 'solidring') await press(page, ['Escape']); // its help page at the start
@@ -88,6 +88,10 @@ test('the wheel on the picture is Page Up and Down, Ctrl+wheel zooms; solidring 
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     const codes = [];
     const step = async (dy, ctrl, want, label) => {
+      if (ctrl && needs('ctrlwheel').skip) {
+        t.diagnostic(`${name}: ${label} not tried: ${needs('ctrlwheel').skip}`);
+        return;
+      }
       if (ctrl) await page.keyboard.down('Control');
       await page.mouse.wheel(0, dy);
       if (ctrl) await page.keyboard.up('Control');

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { startBrowser } from './browser.mjs';
+import { needs, startBrowser } from './browser.mjs';
 import { gifDelays } from './gif_delays.mjs';
 
 const run = promisify(execFile);
@@ -77,7 +77,7 @@ const scripts = [
 ];
 
 for (const [viewer, steps] of scripts) {
-  test(`${viewer}: the browser plays the recording's frames for as long as they were shown`, async () => {
+  test(`${viewer}: the browser plays the recording's frames for as long as they were shown`, needs('imagedecoder'), async () => {
     const name = `${viewer}.gif`;
     const { stdout } = await run(record, [viewer, '3', join(dir, name), ...steps],
       { env: { ...process.env, BGIPATH: driverDir } });
@@ -108,7 +108,7 @@ const lastPage = [
 ];
 
 for (const [viewer, hz, dumpSteps, recordSteps] of lastPage) {
-  test(`${viewer}: the browser's last frame is the viewer's last page`, async () => {
+  test(`${viewer}: the browser's last frame is the viewer's last page`, needs('imagedecoder'), async () => {
     const dump = join(dir, `${viewer}.rgb`);
     const { stdout: shownText } = await run(frameDump, [viewer, dump, ...dumpSteps, 'w120'],
       { env: { ...process.env, BGIPATH: driverDir } });

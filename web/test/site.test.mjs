@@ -143,13 +143,17 @@ test('Ctrl+Shift+F5 records as Ctrl+Alt+F5 does, and the browser does not reload
   await page.close();
 });
 
-test('in text mode the page keeps its keys and says why there is no picture', async () => {
+test('in text mode the page keeps its keys and says why there is no picture', async (t) => {
   // Without the driver file the viewer shows its error lines in text mode and waits for a key.
   const page = await openViewer(b.context, b.base, 'wirering', '/without-RINGGFX.DRV');
   await page.waitForFunction(() => document.getElementById('console').textContent.length > 0);
   await page.evaluate(() => (window.notReloaded = true));
   for (const [key, says] of [['Control+F5', /shows text now.*nothing to save/], ['Control+Alt+F5', /nothing to record/],
     ['Control+Shift+F5', /nothing to record/]]) {
+    if (key === 'Control+Alt+F5' && needs('ctrlaltf5').skip) {
+      t.diagnostic(`${key} not tried: ${needs('ctrlaltf5').skip}`);
+      continue;
+    }
     await page.keyboard.press(key);
     await page.waitForFunction(() => window.seenKeys().at(-1)[0] === 'F5');
     assert.deepEqual((await page.evaluate(() => window.seenKeys().at(-1))), ['F5', true], `${key} kept from the browser`);
@@ -334,7 +338,7 @@ async function untilHeading(page, text, ms = 15000) {
   }
 }
 
-test('after one visit the site starts and runs every viewer with the network off; a new version shows on the next visit', async () => {
+test('after one visit the site starts and runs every viewer with the network off; a new version shows on the next visit', async (t) => {
   const dir = mkdtempSync(join(tmpdir(), 'ring-offline-'));
   cpSync(site, dir, { recursive: true });
   let server = await serve(dir);
@@ -369,11 +373,13 @@ test('after one visit the site starts and runs every viewer with the network off
     await untilHeading(page, 'Ring viewers, new');
     await page.waitForFunction(() => document.body.dataset.state === 'idle');
     // The new worker has taken over: its cache alone is left.
-    await until(page, async (v) => {
+    const stateShown = !needs('swstate').skip;
+    if (!stateShown) t.diagnostic(`the worker's state not looked at: ${needs('swstate').skip}`);
+    await until(page, async ([v, stateShown]) => {
       const keys = await caches.keys();
       const worker = navigator.serviceWorker.controller;
-      return keys.join() === `ring-viewers-${v}` && worker !== null && worker.state === 'activated';
-    }, version);
+      return keys.join() === `ring-viewers-${v}` && worker !== null && (worker.state === 'activated' || !stateShown);
+    }, [version, stateShown]);
 
     // Once the page is in use, a newer version waits for a reload and says so.
     await page.keyboard.press('Shift');

@@ -87,7 +87,7 @@ describe('a browser without WebAssembly SIMD gets the programs built without it'
   // A browser whose WebAssembly refuses vector instructions (the prefix 0xfd)
   // in what it validates, as one without them does.
   for (const name of Object.keys(scenes)) {
-    test(name, needs('initscript'), async () => {
+    test(name, async () => {
       const context = await b.newContext();
       await context.addInitScript(() => {
         const validate = WebAssembly.validate;
