@@ -245,11 +245,7 @@ pty_finish() {
     local dir=$1
     wl__gone "$PTY_HELPER" 30 || wl_fail "the terminal helper did not end"
     wait "$PTY_HELPER" || wl_fail "the terminal helper failed"
-    local keep=() pid
-    for pid in "${WL_PIDS[@]}"; do
-        [[ $pid == "$PTY_HELPER" ]] || keep+=("$pid")
-    done
-    WL_PIDS=("${keep[@]}")
+    wl_forget "$PTY_HELPER"
     PTY_STATUS=$(cat "$dir/status")
     WL_OUT=$dir/out WL_ERR=$dir/err
 }

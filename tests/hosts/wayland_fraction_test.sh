@@ -53,12 +53,7 @@ kw_start() {
 }
 
 kw_stop() {
-    kill "$KW_PID" 2>/dev/null
-    wl__gone "$KW_PID" 5 || kill -9 "$KW_PID" 2>/dev/null
-    wait "$KW_PID" 2>/dev/null
-    local keep=() pid
-    for pid in "${WL_PIDS[@]}"; do [[ $pid == "$KW_PID" ]] || keep+=("$pid"); done
-    WL_PIDS=("${keep[@]}")
+    wl_stop "$KW_PID"
 }
 
 # N x SCALE rounded half away from zero, as a toplevel's buffer is sized.

@@ -95,12 +95,7 @@ wn_start_headless() {
 }
 
 wn_stop() {
-    kill "$WN_PID" 2>/dev/null
-    wl__gone "$WN_PID" 5 || kill -9 "$WN_PID" 2>/dev/null
-    wait "$WN_PID" 2>/dev/null
-    local keep=() pid
-    for pid in "${WL_PIDS[@]}"; do [[ $pid == "$WN_PID" ]] || keep+=("$pid"); done
-    WL_PIDS=("${keep[@]}")
+    wl_stop "$WN_PID"
 }
 
 # The client area of the window whose title starts with WN_TITLE (XWayland's

@@ -108,6 +108,24 @@ wl_check() {
     "$@" || wl_fail "$what"
 }
 
+# Process $1, ended and reaped, left out of the cleanup: it must not signal
+# whatever gets that id next.
+wl_forget() {
+    local keep=() pid
+    for pid in "${WL_PIDS[@]}"; do
+        [[ $pid == "$1" ]] || keep+=("$pid")
+    done
+    WL_PIDS=("${keep[@]}")
+}
+
+# Ends process $1: TERM, then KILL after 5 s; reaped and forgotten.
+wl_stop() {
+    kill "$1" 2>/dev/null
+    wl__gone "$1" 5 || kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    wl_forget "$1"
+}
+
 # Whether process $1 has ended (gone, or a zombie not yet reaped), waiting at
 # most $2 seconds.
 wl__gone() {
@@ -318,11 +336,6 @@ wl_wait_exit() {
     wl__gone "$WL_PID" "${1:-10}" || return 1
     wait "$WL_PID"
     WL_STATUS=$?
-    # Ended and reaped: cleanup must not signal whatever gets this id next.
-    local keep=() pid
-    for pid in "${WL_PIDS[@]}"; do
-        [[ $pid == "$WL_PID" ]] || keep+=("$pid")
-    done
-    WL_PIDS=("${keep[@]}")
+    wl_forget "$WL_PID"
     return 0
 }
